@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::puts("kelvorn: the Analyze batch is not built yet");
+    return 1;
+}
