@@ -1,32 +1,181 @@
 // The data model of the sequence-rule prediction: the current protein, its per-residue result
-// strings and the segment and pair lists that the rule stages share.
+// strings, the segment and pair lists that the rule stages share, and the rule stages themselves
+// as member operations. The window class derives from this model; the rules never see a window.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvorn {
+
+// Growable list of unsigned 32-bit integers; the rules compare its values as signed.
+using IntList = std::vector<std::uint32_t>;
+
+// Parallel lists of first and inclusive last positions, one entry per segment, ascending.
+struct SegmentLists {
+    IntList starts;
+    IntList ends;
+    std::size_t size() const { return starts.size(); }
+    int start(std::size_t i) const { return static_cast<int>(starts[i]); }
+    int end(std::size_t i) const { return static_cast<int>(ends[i]); }
+    void clear() { starts.clear(); ends.clear(); }
+    void add(int s, int e) { starts.push_back(static_cast<std::uint32_t>(s)); ends.push_back(static_cast<std::uint32_t>(e)); }
+};
+
+class PredictionModel;
+
+// A rule's view from one anchor position i of stage k. Group tests at an offset never match
+// outside the sequence; plain reads outside it give '\0' (the rules' bounds keep them inside).
+//   // S[-1] not in "PNDGS", C[+2] = 'G', mark -2..0 'E' with '1'
+//   if (a.notS(-1, "PNDGS") && a.c(+2) == 'G') a.mark(-2, 0, 'E', '1');
+class AnchorView {
+public:
+    AnchorView(PredictionModel& model, int k, int i) : m_(model), k_(k), i_(i) {}
+
+    int pos() const { return i_; }
+    int stage() const { return k_; }
+
+    bool S(int off, std::string_view group) const;      // S[off] in group
+    bool notS(int off, std::string_view group) const;   // S[off] not in group (or outside)
+    bool C(int off, std::string_view group) const;      // C[off] in group
+    bool notC(int off, std::string_view group) const;
+    bool P(int off, std::string_view group) const;      // this stage's prediction
+    bool notP(int off, std::string_view group) const;
+    bool Pj(int j, int off, std::string_view group) const;  // prediction of stage j
+    bool notPj(int j, int off, std::string_view group) const;
+
+    char s(int off) const;   // plain reads
+    char c(int off) const;
+    char p(int off) const;
+    char pj(int j, int off) const;
+    char id(int j, int off) const;   // StageRuleIds j
+
+    // mark from..to (offsets, inclusive) with prediction letter and rule identifier.
+    void mark(int from, int to, char pred, char ruleId) const;
+    void mark(int off, char pred, char ruleId) const { mark(off, off, pred, ruleId); }
+    void clear(int from, int to, char ruleId) const { mark(from, to, ' ', ruleId); }
+    void markPredOnly(int from, int to, char pred) const;
+    void markIdOnly(int from, int to, char ruleId) const;
+
+private:
+    PredictionModel& m_;
+    int k_;
+    int i_;
+};
 
 class PredictionModel {
 public:
     PredictionModel();
     virtual ~PredictionModel();
 
+    // ---- data of the current protein ----
     std::string ProteinSequence;
     std::string ReferenceStructure;
+    // 0 class string; 2k-1 prediction of stage k; 2k identifiers of stage k (k = 1..5).
     std::array<std::string, 30> ResultStrings;
+    std::string ZeroFillString;
+    IntList UsedPositions;
+    SegmentLists HelixSegments;
+    IntList SpareIntList;
+    SegmentLists StrandSegments;
+    int PairWindowGroupMode = 0;
+    IntList PairWindowTriples;
+    std::ofstream PairsLog;   // "Pairs.txt", opened (binary, GBK bytes) by the batch
+    int PairMode = 0;
 
     std::string& ResidueClassString() { return ResultStrings[0]; }
     std::string& StagePrediction(int k) { return ResultStrings[2 * k - 1]; }
     std::string& StageRuleIds(int k) { return ResultStrings[2 * k]; }
+    const std::string& ResidueClassString() const { return ResultStrings[0]; }
+    const std::string& StagePrediction(int k) const { return ResultStrings[2 * k - 1]; }
+    const std::string& StageRuleIds(int k) const { return ResultStrings[2 * k]; }
+    int length() const { return static_cast<int>(ProteinSequence.size()); }
 
-    std::ofstream PairsLog;
-    int PairMode = 0;
+    AnchorView at(int k, int i) { return AnchorView(*this, k, i); }
 
+    // ---- per-protein driver and residue classes ----
+    static char ResidueClass(char letter);
+    // Prepares the strings for ProteinSequence and runs the five stages; returns 1.
     int AnalyzeProtein();
+
+    // ---- rule primitives ----
+    int MatchResidueGroup(std::string_view s, int pos, int off, std::string_view group,
+                          int checkUsed = 0, std::string_view between = {}) const;
+    static int ListContains(const IntList& list, std::uint32_t value);
+    void FindHelixSegments(const std::string& s);
+    void FindStrandSegments(int k, int mode, int minLen);
+    int FindStrandSegmentAt(int pos, int* start, int* end) const;
+    void MarkMotifOccurrences(std::string_view word, char predChar, char ruleChar, int k, int off);
+    void FindPartnerOffStrand(const std::string& s, int pos, int off, char ch, int* lo, int* hi) const;
+    void MarkSerThrAndBreakers(int k);
+
+    // ---- residue-pair search and pair trace ----
+    static int IsHydrophobicPair(char a, char b);
+    int SearchResiduePairs(int from, int to, IntList& low, IntList& high, IntList& third, int mode,
+                           int inside);
+    void AddPairWindows(int anchor, const IntList& candidates, IntList& low, IntList& high,
+                        IntList& third, int minLo, int maxHi);
+    void FilterPairs(IntList& low, IntList& high, IntList& third) const;
+
+    // ---- stage 1 (rules/residue/stage1_*.cpp) ----
+    void ApplyRuleStage1();
+    void Stage1Rules1to3(int k);
+    void Stage1Rules4toA(int k);
+    void Stage1RulesBtoF(int k);
+    void Stage1RulesGtoK(int k);
+    void Stage1RulesLtoP(int k);
+    void Stage1RulesPR(int k);
+    // stage 1 helpers (add below this line)
+
+    // ---- stage 2 (rules/residue/stage2_*.cpp) ----
+    void ApplyRuleStage2();
+    void Stage2Rules1to5(int k);
+    void Stage2Rules6toA(int k);
+    void Stage2RulesBtoF(int k);
+    void Stage2RulesGtoK(int k);
+    void Stage2RulesLtoO(int k);
+    void Stage2RulesQtoS(int k);
+    // stage 2 helpers (add below this line)
+
+    // ---- stage 3 (rules/residue/stage3_*.cpp) ----
+    void ApplyRuleStage3();
+    void Stage3Rules1to3(int k);
+    void Stage3Rules5toA(int k);
+    void Stage3RulesBtoF(int k);
+    void Stage3RulesGtoK(int k);
+    void Stage3RulesLtoP(int k);
+    void Stage3RulesQtoU(int k);
+    void Stage3RulesVtoZ(int k);
+    int NeighbourInGroup(int pos, std::string_view group) const;
+    int NeighbourIsResidue(int pos, char residue) const;
+    // stage 3 helpers (add below this line)
+
+    // ---- stage 4 (rules/residue/stage4.cpp) ----
+    void ApplyRuleStage4();
+    // stage 4 helpers (add below this line)
+
+    // ---- stage 5, rules '1' to 'F' (rules/segment/stage5_driver.cpp, stage5_rules_6_to_a.cpp,
+    //      stage5_rules_b_to_f.cpp) ----
+    void ApplyRuleStage5(int prev);
+    void Stage5Rules1to5(int k);
+    void Stage5Rules6toA(int k);
+    void Stage5RulesBtoF(int k);
+    int ScreenPairGroups(const IntList& positions, IntList& groups);
+    int HasSupportingMotif(const IntList& triples) const;
+    // stage 5 '1'..'F' helpers (add below this line)
+
+    // ---- stage 5, rules 'G' to 'W' (rules/segment/stage5_rules_g_to_k.cpp, _l_to_p, _q_to_u,
+    //      _v_w) ----
+    void Stage5RulesGtoK(int k);
+    void Stage5RulesLtoP(int k);
+    void Stage5RulesQtoU(int k);
+    void Stage5RulesVW(int k);
+    int CanAssignThreeRoles(int from, int to, const IntList& a, const IntList& b, const IntList& c) const;
+    // stage 5 'G'..'W' helpers (add below this line)
 };
 
 }  // namespace kelvorn
