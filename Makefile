@@ -4,11 +4,15 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test asan test-asan clean
+.PHONY: all deps build run test asan test-asan clean
 
 all: build
 
-$(BUILD)/build.ninja:
+# Installs the Debian packages the build needs when they are missing (apt-get; root or sudo).
+deps:
+	@tools/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: $(BUILD)/build.ninja
@@ -22,7 +26,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/build.ninja:
+$(ASAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVORN_SANITIZE=ON -DKELVORN_BENCH=OFF $(CMAKE_FLAGS)
 
 test-asan: $(ASAN_BUILD)/build.ninja
