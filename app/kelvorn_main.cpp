@@ -1,10 +1,18 @@
-// kelvorn: the Analyze batch from the command line (and the desktop window when it is built).
+// kelvorn: the Analyze batch from the command line, and the desktop window when it is built.
 #include "app/lib/kelvorn_app.h"
+
+#ifdef KELVORN_HAVE_GUI
+#include "app/gui/kelvorn_window.h"
+#endif
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
+#ifdef KELVORN_HAVE_GUI
+    kelvorn::KelvornApp app(kelvorn::gui::RunWindow);
+#else
     kelvorn::KelvornApp app;
+#endif
     return app.Run(argc, argv, std::cout, std::cerr);
 }
