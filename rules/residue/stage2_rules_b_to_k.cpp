@@ -13,7 +13,9 @@ namespace {
 bool chargesPaired(const std::string& seq, int lo, int len, std::string_view needsPartner)
 {
     const int hi = lo + len - 1;
-    auto basicAt = [&](int q) { return q >= lo && q <= hi && (seq[static_cast<std::size_t>(q)] == 'R' || seq[static_cast<std::size_t>(q)] == 'K'); };
+    auto basicAt = [&](int q) {
+        return q >= lo && q <= hi && std::string_view("RK").find(seq[static_cast<std::size_t>(q)]) != std::string_view::npos;
+    };
     int alanines = 0;
     int tyrosines = 0;
     for (int j = lo; j <= hi; ++j) {
