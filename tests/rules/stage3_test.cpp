@@ -153,8 +153,9 @@ TEST(Stage3Neighbours, EitherSideInsideTheSequence)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(m.NeighbourInGroup(c.pos, c.group), c.want) << c.pos << " " << c.group;
-        if (std::string(c.group).size() == 1)
+        if (std::string(c.group).size() == 1) {
             EXPECT_EQ(m.NeighbourIsResidue(c.pos, c.group[0]), c.want) << c.pos << " " << c.group;
+        }
     }
     Protein one("A");
     EXPECT_EQ(one.NeighbourInGroup(0, "A"), 0);
