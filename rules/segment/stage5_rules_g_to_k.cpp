@@ -41,7 +41,7 @@ bool hasOutsidePartner(PredictionModel& m, int k, int j, int s, int e)
         for (int q : kPartnerOffsets) {
             const int t = j + w + q;
             if (t < 0 || t >= n || (t >= s && t <= e)) continue;
-            if (!PredictionModel::IsHydrophobicPair(seq[static_cast<std::size_t>(j)], seq[static_cast<std::size_t>(t)])) continue;
+            if (!PredictionModel::IsHydrophobicPair(a.s(0), m.at(k, t).s(0))) continue;
             bool breaker = false;
             for (int p = std::min(j, t); p <= std::max(j, t); ++p)
                 if (m.at(k, p).S(0, "PS")) breaker = true;

@@ -84,39 +84,39 @@ constexpr std::array<std::string_view, 32> kLWords{
 
 // Rule 'L' motifs, offsets 0..+6, tried in this order at each anchor.
 constexpr std::array<Motif<7>, 27> kLMotifs{{
-    {in("IVL"), in("A"), in("A"), in("FY"), in("FY"), any, any},                          //  1a
-    {in("FY"), in("FY"), in("A"), in("A"), in("LIV"), any, any},                          //  1b
-    {in("L"), any, in("L"), in("P"), in("L"), in("L"), any},                              //  2a
-    {in("L"), in("L"), in("P"), in("L"), any, in("L"), any},                              //  2b
-    {cls("G"), in("VIL"), in("RK"), notIn("VIL"), in("VIL"), in("ED"), in("VIL")},      //  3a
-    {in("VIL"), in("ED"), in("VIL"), notIn("VIL"), in("RK"), in("VIL"), cls("G")},      //  3b
-    {in("L"), in("L"), in("RKH"), in("RKH"), in("L"), any, any},                          //  4a
-    {in("L"), in("RKH"), in("RKH"), in("L"), in("L"), any, any},                          //  4b
-    {in("LIV"), in("KR"), in("KR"), cls("R"), in("LIV"), in("E"), any},                  //  5a
-    {in("E"), in("LIV"), cls("R"), in("KR"), in("KR"), in("LIV"), any},                  //  5b
-    {in("LIV"), in("LIV"), in("A"), in("LIV"), in("LIV"), any, any},                      //  6
-    {in("LIV"), in("LIV"), in("E"), in("LIV"), cls("G"), in("E"), in("K")},             //  7a
-    {in("K"), in("E"), cls("G"), in("LIV"), in("E"), in("LIV"), in("LIV")},             //  7b
-    {in("K"), in("K"), in("LIV"), any, in("E"), in("LIV"), any},                          //  8a
-    {in("LIV"), in("E"), any, in("LIV"), in("K"), in("K"), any},                          //  8b
-    {in("LIV"), in("K"), in("A"), in("K"), in("LIV"), any, any},                          //  9
-    {in("LIV"), in("K"), in("LIV"), in("G"), in("E"), cls("G"), in("LIV")},             // 10a
-    {in("LIV"), cls("G"), in("E"), in("G"), in("LIV"), in("K"), in("LIV")},             // 10b
-    {in("LIV"), in("A"), in("A"), cls("R"), in("Y"), any, any},                           // 11a
-    {in("Y"), cls("R"), in("A"), in("A"), in("LIV"), any, any},                           // 11b
-    {cls("G"), in("D"), in("D"), cls("G"), cls("G"), in("K"), any},                      // 12a
-    {in("K"), cls("G"), cls("G"), in("D"), in("D"), cls("G"), any},                      // 12b
-    {in("E"), cls("G"), in("G"), in("K"), cls("G"), cls("G"), any},                      // 13a
-    {cls("G"), cls("G"), in("K"), in("G"), cls("G"), in("E"), any},                      // 13b
-    {in("RK"), in("E"), in("L"), in("E"), in("RK"), any, any},                            // 14
-    {in("E"), in("E"), in("L"), in("RK"), in("RK"), any, any},                            // 15a
-    {in("RK"), in("RK"), in("L"), in("E"), in("E"), any, any},                            // 15b
+    {in("IVL"), in("A"), in("A"), in("FY"), in("FY"), any, any},                    //  1a
+    {in("FY"), in("FY"), in("A"), in("A"), in("LIV"), any, any},                    //  1b
+    {in("L"), any, in("L"), in("P"), in("L"), in("L"), any},                        //  2a
+    {in("L"), in("L"), in("P"), in("L"), any, in("L"), any},                        //  2b
+    {cls("G"), in("VIL"), in("RK"), notIn("VIL"), in("VIL"), in("ED"), in("VIL")},  //  3a
+    {in("VIL"), in("ED"), in("VIL"), notIn("VIL"), in("RK"), in("VIL"), cls("G")},  //  3b
+    {in("L"), in("L"), in("RKH"), in("RKH"), in("L"), any, any},                    //  4a
+    {in("L"), in("RKH"), in("RKH"), in("L"), in("L"), any, any},                    //  4b
+    {in("LIV"), in("KR"), in("KR"), cls("R"), in("LIV"), in("E"), any},             //  5a
+    {in("E"), in("LIV"), cls("R"), in("KR"), in("KR"), in("LIV"), any},             //  5b
+    {in("LIV"), in("LIV"), in("A"), in("LIV"), in("LIV"), any, any},                //  6
+    {in("LIV"), in("LIV"), in("E"), in("LIV"), cls("G"), in("E"), in("K")},         //  7a
+    {in("K"), in("E"), cls("G"), in("LIV"), in("E"), in("LIV"), in("LIV")},         //  7b
+    {in("K"), in("K"), in("LIV"), any, in("E"), in("LIV"), any},                    //  8a
+    {in("LIV"), in("E"), any, in("LIV"), in("K"), in("K"), any},                    //  8b
+    {in("LIV"), in("K"), in("A"), in("K"), in("LIV"), any, any},                    //  9
+    {in("LIV"), in("K"), in("LIV"), in("G"), in("E"), cls("G"), in("LIV")},         // 10a
+    {in("LIV"), cls("G"), in("E"), in("G"), in("LIV"), in("K"), in("LIV")},         // 10b
+    {in("LIV"), in("A"), in("A"), cls("R"), in("Y"), any, any},                     // 11a
+    {in("Y"), cls("R"), in("A"), in("A"), in("LIV"), any, any},                     // 11b
+    {cls("G"), in("D"), in("D"), cls("G"), cls("G"), in("K"), any},                 // 12a
+    {in("K"), cls("G"), cls("G"), in("D"), in("D"), cls("G"), any},                 // 12b
+    {in("E"), cls("G"), in("G"), in("K"), cls("G"), cls("G"), any},                 // 13a
+    {cls("G"), cls("G"), in("K"), in("G"), cls("G"), in("E"), any},                 // 13b
+    {in("RK"), in("E"), in("L"), in("E"), in("RK"), any, any},                      // 14
+    {in("E"), in("E"), in("L"), in("RK"), in("RK"), any, any},                      // 15a
+    {in("RK"), in("RK"), in("L"), in("E"), in("E"), any, any},                      // 15b
 }};
 
 // Rule 'L' long motifs, offsets 0..+7, a motif and its mirror.
 constexpr std::array<Motif<8>, 2> kLLongMotifs{{
-    {in("IVL"), in("ILV"), in("E"), in("K"), in("LIV"), any, any, in("EK")},  // a
-    {in("EK"), any, any, in("LIV"), in("K"), in("E"), in("LIV"), in("LIV")},  // b
+    {in("IVL"), in("ILV"), in("E"), in("K"), in("LIV"), any, any, in("EK")},        // a
+    {in("EK"), any, any, in("LIV"), in("K"), in("E"), in("LIV"), in("LIV")},        // b
 }};
 
 template <std::size_t W, std::size_t N>

@@ -65,10 +65,10 @@ void CheckInvariants(const std::string& name, const std::string& seq, const std:
     for (std::size_t i = 0; i < seq.size(); ++i) {
         // The last writer of a position decides its letter: helix rules write 'H', the others clear.
         const char c = id[i];
-        if (c == ' ') ASSERT_EQ(p[i], preset[i]) << name << " at " << i;
-        else if (std::string_view("GIJKLNOPQSTU").find(c) != std::string_view::npos) ASSERT_EQ(p[i], 'H') << name << " at " << i;
-        else if (std::string_view("HRVW").find(c) != std::string_view::npos) ASSERT_EQ(p[i], ' ') << name << " at " << i;
-        else FAIL() << name << ": identifier '" << c << "' at " << i;
+        const bool helixRule = std::string_view("GIJKLNOPQSTU").find(c) != std::string_view::npos;
+        const bool clearRule = std::string_view("HRVW").find(c) != std::string_view::npos;
+        ASSERT_TRUE(c == ' ' || helixRule || clearRule) << name << ": identifier '" << c << "' at " << i;
+        ASSERT_EQ(p[i], c == ' ' ? preset[i] : helixRule ? 'H' : ' ') << name << " at " << i;
     }
     // No strand run of one or two residues is left, and runs of three are hydrophobic enough.
     for (std::size_t i = 0; i < p.size();) {
@@ -77,8 +77,8 @@ void CheckInvariants(const std::string& name, const std::string& seq, const std:
         while (j < p.size() && (p[j] == 'E' || p[j] == 'e')) ++j;
         ASSERT_GE(j - i, 3u) << name << " strand at " << i;
         if (j - i == 3) {
-            EXPECT_TRUE(Keeps(std::string_view(seq).substr(i, 3), std::string_view(m.ResidueClassString()).substr(i, 3)))
-                << name << " strand at " << i;
+            const std::string_view cls = m.ResidueClassString();
+            EXPECT_TRUE(Keeps(std::string_view(seq).substr(i, 3), cls.substr(i, 3))) << name << " strand at " << i;
         }
         i = j;
     }
