@@ -1,7 +1,10 @@
-#include <cstdio>
+// kelvorn: the Analyze batch from the command line (and the desktop window when it is built).
+#include "app/lib/kelvorn_app.h"
 
-int main()
+#include <iostream>
+
+int main(int argc, char** argv)
 {
-    std::puts("kelvorn: the Analyze batch is not built yet");
-    return 1;
+    kelvorn::KelvornApp app;
+    return app.Run(argc, argv, std::cout, std::cerr);
 }
