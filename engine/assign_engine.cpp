@@ -9,6 +9,7 @@
 #include "engine/helices.h"
 #include "engine/pdb_reader.h"
 #include "engine/phipsi_maps.h"
+#include "engine/sheets.h"
 #include "engine/run_failure.h"
 #include "engine/screening.h"
 
@@ -162,7 +163,7 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
         assign_helices(chains, i, run.hbonds, options, run.helix_map);
         for (int j = 0; j < chain_count; ++j) {
             if (!chains[static_cast<std::size_t>(j)]->valid) continue;
-            // assign_sheets(chains, i, j, run.hbonds, options, run.sheet_map);
+            assign_sheets(chains, i, j, run.hbonds, options, run.sheet_map);
         }
         // assign_beta_turns(chains, i);
         // assign_gamma_turns(chains, i, run.hbonds);
