@@ -10,6 +10,7 @@
 #include "engine/pdb_reader.h"
 #include "engine/phipsi_maps.h"
 #include "engine/sheets.h"
+#include "engine/turns.h"
 #include "engine/run_failure.h"
 #include "engine/screening.h"
 
@@ -165,8 +166,8 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
             if (!chains[static_cast<std::size_t>(j)]->valid) continue;
             assign_sheets(chains, i, j, run.hbonds, options, run.sheet_map);
         }
-        // assign_beta_turns(chains, i);
-        // assign_gamma_turns(chains, i, run.hbonds);
+        assign_beta_turns(chains, i);
+        assign_gamma_turns(chains, i, run.hbonds);
     }
 
     collect_results(chains, results);
