@@ -93,8 +93,7 @@ private:
 template <class Body>
 void forEachSegment(PredictionModel& m, int k, const SegmentLists& list, Body body)
 {
-    const std::size_t count = list.size();
-    for (std::size_t x = 0; x < count && x < list.size(); ++x) {
+    for (std::size_t x = 0; x < list.size(); ++x) {
         const int s = list.start(x);
         const int e = list.end(x);
         if (s < 0 || e < s || e >= m.length()) continue;
