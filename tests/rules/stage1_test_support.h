@@ -2,6 +2,7 @@
 // driver prepares it, the rule methods of both stages in driver order, and the real sequences.
 #pragma once
 
+#include "real_sequences.h"
 #include "rules/core/prediction_model.h"
 
 #include <gtest/gtest.h>
@@ -60,14 +61,7 @@ struct Row {
 };
 
 // The sequences of the real structures in tests/data (one "NAME SEQUENCE" line each).
-inline std::vector<std::pair<std::string, std::string>> realSequences()
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    std::ifstream in(std::string(KELVORN_TEST_DATA) + "/rules/stage12_sequences.txt");
-    std::string name, seq;
-    while (in >> name >> seq) out.emplace_back(name, seq);
-    return out;
-}
+inline std::vector<std::pair<std::string, std::string>> realSequences() { return test_data::RealSequences(); }
 
 // Both strings of stage k have the sequence's length, the prediction holds only letters of
 // `letters`, and the identifiers only blanks and letters of `ids`.

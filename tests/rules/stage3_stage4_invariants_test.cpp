@@ -1,6 +1,7 @@
 // Invariants of stages 3 and 4 over the real sequences of the sample structures and over random
 // sequences: what each stage may write, that every write carries its rule's identifier, that stage 4
 // clears whole short strands only, and that the strand list left for stage 5 is that of stage 4.
+#include "real_sequences.h"
 #include "rules/core/prediction_model.h"
 
 #include <gtest/gtest.h>
@@ -140,15 +141,7 @@ void checkStages3and4(Protein& m, const std::string& name, Tally& tally)
     EXPECT_EQ(toPairs(m.StrandSegments), strandRuns(pred4, 3));
 }
 
-std::vector<std::pair<std::string, std::string>> readSequences()
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    std::ifstream in(std::string(KELVORN_TEST_DATA) + "/stage34_sequences.txt");
-    std::string name;
-    std::string seq;
-    while (in >> name >> seq) out.emplace_back(name, seq);
-    return out;
-}
+std::vector<std::pair<std::string, std::string>> readSequences() { return test_data::RealSequences(); }
 
 TEST(Stage3and4Invariants, RealSequences)
 {

@@ -1,5 +1,6 @@
-// Stage 5 on real sequences (tests/data/stage5a_sequences.txt) and random ones: what must hold
+// Stage 5 on real sequences (tests/data/rules/real_sequences.txt) and random ones: what must hold
 // for every input, under the sanitizers too.
+#include "real_sequences.h"
 #include "stage5a_fixture.h"
 
 #include <fstream>
@@ -15,16 +16,8 @@ namespace {
 
 std::vector<std::string> sampleSequences()
 {
-    std::ifstream in(std::string(KELVORN_TEST_DATA) + "/stage5a_sequences.txt");
     std::vector<std::string> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string name, seq;
-        words >> name >> seq;
-        out.push_back(seq);
-    }
+    for (auto& [name, seq] : test_data::RealSequences()) out.push_back(seq);
     return out;
 }
 

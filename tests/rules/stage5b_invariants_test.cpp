@@ -1,5 +1,6 @@
 // Invariants of stage-5 rules 'G' to 'W' over real protein sequences and random ones, with the
 // prediction preset to random strand, helix and blank runs.
+#include "real_sequences.h"
 #include "stage5b_fixture.h"
 
 #include <fstream>
@@ -12,19 +13,7 @@
 namespace kelvorn::stage5b {
 namespace {
 
-std::vector<std::pair<std::string, std::string>> RealSequences()
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    std::ifstream in(std::string(KELVORN_TEST_DATA) + "/stage5b_sequences.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t sp = line.find(' ');
-        if (sp == std::string::npos) continue;
-        out.emplace_back(line.substr(0, sp), line.substr(sp + 1));
-    }
-    return out;
-}
+std::vector<std::pair<std::string, std::string>> RealSequences() { return test_data::RealSequences(); }
 
 // Runs of 'E', 'e', 'H' and blank with lengths 1 to 12.
 std::string RandomPrediction(std::size_t n, std::mt19937& rng)
