@@ -1,7 +1,18 @@
-#include <cstdio>
+// kelvorn: the Analyze batch from the command line, and the desktop window when it is built.
+#include "app/lib/kelvorn_app.h"
 
-int main()
+#ifdef KELVORN_HAVE_GUI
+#include "app/gui/kelvorn_window.h"
+#endif
+
+#include <iostream>
+
+int main(int argc, char** argv)
 {
-    std::puts("kelvorn: the Analyze batch is not built yet");
-    return 1;
+#ifdef KELVORN_HAVE_GUI
+    kelvorn::KelvornApp app(kelvorn::gui::RunWindow);
+#else
+    kelvorn::KelvornApp app;
+#endif
+    return app.Run(argc, argv, std::cout, std::cerr);
 }

@@ -1,4 +1,125 @@
-// Placeholder translation unit until the dialog and batch land.
+#include "app/lib/kelvorn_dlg.h"
+
+#include "app/lib/dialog_texts.h"
+#include "app/lib/pdb_listing.h"
+#include "engine/assign_engine.h"
+
+#include <fstream>
+#include <new>
+
 namespace kelvorn {
-int app_layer_version() { return 1; }
+
+KelvornDlg::KelvornDlg(platform::DialogSurface& surface) : PredictionModel(), DialogBase(surface)
+{
+    PairWindowGroupMode = 0;
+}
+
+KelvornDlg::~KelvornDlg() = default;
+
+bool KelvornDlg::InitDialogControls()
+{
+    SetDlgItemText(kIdFolderEdit, texts::kDefaultFolder);
+    PairMode = 0;
+    return true;
+}
+
+void KelvornDlg::OnDataDirectory()
+{
+    const std::string path = BrowseForFolder();
+    if (!path.empty())
+        SetDlgItemText(kIdFolderEdit, path);
+    else
+        MessageBox(texts::kFolderMissing);
+}
+
+std::string KelvornDlg::BrowseForFolder() { return ChooseFolder(texts::kChooseFolder); }
+
+void KelvornDlg::OnExit() { EndDialog(); }
+
+namespace {
+
+std::string cannotWrite(const char* name) { return std::string("cannot write ") + name; }
+
+// One engine run; a run that cannot get its memory is a failed file like any other.
+int runEngine(engine::AssignEngine& engine, const std::string& path)
+{
+    try {
+        return engine.run(path);
+    } catch (const std::bad_alloc&) {
+        engine.results.assign(2, std::string());
+        return 0;
+    }
+}
+
+}  // namespace
+
+int KelvornDlg::OnAnalyze()
+{
+    std::vector<std::string> files;
+    ProteinTable table;
+    engine::AssignEngine engine;
+
+    const std::string folder = GetDlgItemText(kIdFolderEdit);
+    if (ListPdbFiles(folder, files, 1) != 0) {
+        // Nothing could be searched: the previous output files stay as they are.
+        ErrorBox(texts::kSearchFailed);
+        return 0;
+    }
+
+    std::ofstream bad(kBadFileName, std::ios::out | std::ios::trunc);
+    if (!bad.is_open()) {
+        ErrorBox(cannotWrite(kBadFileName));
+        return 0;
+    }
+    for (const std::string& path : files) {
+        const int ok = runEngine(engine, path);
+        if (ok == 0) bad << path << '\n';
+        table.push_back(ProteinIdentifier(folder, path));
+        table.push_back(engine.results.size() > 0 ? engine.results[0] : std::string());
+        table.push_back(engine.results.size() > 1 ? engine.results[1] : std::string());
+    }
+    bad.close();
+    if (bad.fail()) {
+        ErrorBox(cannotWrite(kBadFileName));
+        return 0;
+    }
+
+    std::ofstream results(kResultsName, std::ios::out | std::ios::trunc);
+    if (!results.is_open()) {
+        ErrorBox(cannotWrite(kResultsName));
+        return 0;
+    }
+    PairsLog.clear();
+    PairsLog.open(kPairsName, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!PairsLog.is_open()) {
+        ErrorBox(cannotWrite(kPairsName));
+        return 0;
+    }
+
+    for (std::size_t i = 0; i < table.size() / 3; ++i) {
+        ProteinSequence = table[3 * i + 1];
+        ReferenceStructure = table[3 * i + 2];
+        if (AnalyzeProtein() == 0) continue;
+        const std::string& id = table[3 * i];
+        SetDlgItemText(kIdLastPdbId, id);
+        results << "PDBID:" << id << '\n'
+                << ProteinSequence << '\n'
+                << ReferenceStructure << '\n'
+                << StagePrediction(5) << '\n';
+        ProteinWritten(i, id);
+    }
+
+    results.close();
+    PairsLog.close();
+    const bool resultsFailed = results.fail();
+    const bool pairsFailed = PairsLog.fail();
+    PairsLog.clear();
+    if (resultsFailed || pairsFailed) {
+        ErrorBox(cannotWrite(resultsFailed ? kResultsName : kPairsName));
+        return 0;
+    }
+    MessageBox(texts::kOk);
+    return 1;
+}
+
 }  // namespace kelvorn

@@ -1,6 +1,20 @@
+// The primitives every rule stage is written with: the residue-group matcher, the helix and strand
+// segment finders, the lookup of the strand segment holding a position, and the word marker.
 #include "rules/core/prediction_model.h"
 
+#include <algorithm>
+
 namespace kelvorn {
+
+namespace {
+
+bool isHelixChar(char c) { return c == 'H' || c == 'h'; }
+bool isStrandChar(char c) { return c == 'E' || c == 'e'; }
+
+// The stage strings of stage k exist for k = 1..14 (index 2k inside the 30 result strings).
+bool validStage(int k) { return k >= 1 && 2 * k < 30; }
+
+}  // namespace
 
 int PredictionModel::MatchResidueGroup(std::string_view s, int pos, int off, std::string_view group,
                                        int checkUsed, std::string_view between) const
@@ -10,6 +24,7 @@ int PredictionModel::MatchResidueGroup(std::string_view s, int pos, int off, std
     if (checkUsed == 1 && ListContains(UsedPositions, static_cast<std::uint32_t>(t))) return 0;
     if (group.find(s[static_cast<std::size_t>(t)]) == std::string_view::npos) return 0;
     if (!between.empty()) {
+        // The residues strictly between the anchor and the tested position, in the sequence itself.
         const int lo = off > 0 ? pos + 1 : t + 1;
         const int hi = off > 0 ? t - 1 : pos - 1;
         for (int q = lo; q <= hi; ++q)
@@ -26,13 +41,114 @@ int PredictionModel::ListContains(const IntList& list, std::uint32_t value)
     return 0;
 }
 
-// TODO(rcore): FindHelixSegments, FindStrandSegments, FindStrandSegmentAt, MarkMotifOccurrences,
-// FindPartnerOffStrand, MarkSerThrAndBreakers.
-void PredictionModel::FindHelixSegments(const std::string&) { HelixSegments.clear(); }
-void PredictionModel::FindStrandSegments(int, int, int) { StrandSegments.clear(); }
-int PredictionModel::FindStrandSegmentAt(int, int* start, int* end) const { *start = -1; *end = -1; return 0; }
-void PredictionModel::MarkMotifOccurrences(std::string_view, char, char, int, int) {}
-void PredictionModel::FindPartnerOffStrand(const std::string&, int, int, char, int*, int*) const {}
-void PredictionModel::MarkSerThrAndBreakers(int) {}
+void PredictionModel::FindHelixSegments(const std::string& s)
+{
+    HelixSegments.clear();
+    const int n = static_cast<int>(s.size());
+    auto at = [&](int p) { return (p >= 0 && p < n) ? s[static_cast<std::size_t>(p)] : ' '; };
+    for (int i = 0; i < n; ++i) {
+        if (isHelixChar(at(i - 1)) || !isHelixChar(at(i))) continue;
+        int j = i;
+        while (isHelixChar(at(j + 1))) ++j;
+        HelixSegments.add(i, j);
+        i = j;
+    }
+}
+
+void PredictionModel::FindStrandSegments(int k, int /*mode*/, int minLen)
+{
+    StrandSegments.clear();
+    if (!validStage(k)) return;
+    const std::string& p = StagePrediction(k);
+    const int n = std::min(length(), static_cast<int>(p.size()));
+    int start = -1;
+    int end = -1;
+    int gaps = 0;
+    auto flush = [&] {
+        if (start >= 0 && end - start >= minLen - 1) StrandSegments.add(start, end);
+        start = end = -1;
+        gaps = 0;
+    };
+    for (int i = 0; i < n; ++i) {
+        const char c = p[static_cast<std::size_t>(i)];
+        if (isStrandChar(c)) {
+            if (start < 0) start = i;
+            end = i;
+            gaps = 0;
+        } else if (c == 'X') {
+            // One break mark on a residue other than glycine is bridged; a glycine ends the run.
+            ++gaps;
+            if (ProteinSequence[static_cast<std::size_t>(i)] == 'G') gaps = 2;
+            if (gaps >= 2) flush();
+        } else {
+            flush();
+        }
+    }
+    if (start >= 0 && end - start >= minLen - 1) StrandSegments.add(start, end);
+}
+
+int PredictionModel::FindStrandSegmentAt(int pos, int* start, int* end) const
+{
+    *start = -1;
+    *end = -1;
+    for (std::size_t i = 0; i < StrandSegments.size(); ++i) {
+        if (StrandSegments.start(i) <= pos && pos <= StrandSegments.end(i)) {
+            *start = StrandSegments.start(i);
+            *end = StrandSegments.end(i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void PredictionModel::MarkMotifOccurrences(std::string_view word, char predChar, char ruleChar, int k, int off)
+{
+    if (word.empty() || !validStage(k)) return;
+    std::string& pred = StagePrediction(k);
+    std::string& ids = StageRuleIds(k);
+    auto put = [&](std::size_t q) {
+        if (q < pred.size()) pred[q] = predChar;
+        if (q < ids.size()) ids[q] = ruleChar;
+    };
+    const std::string_view seq = ProteinSequence;
+    for (std::size_t c = seq.find(word); c != std::string_view::npos; c = seq.find(word, c + 1)) {
+        if (off == -1) {
+            for (std::size_t q = c; q < c + word.size(); ++q) put(q);
+        } else {
+            const long long q = static_cast<long long>(c) + off;
+            if (q >= 0) put(static_cast<std::size_t>(q));
+        }
+    }
+}
+
+void PredictionModel::FindPartnerOffStrand(const std::string& s, int pos, int off, char ch, int* lo, int* hi) const
+{
+    const int t = pos + off;
+    if (t < 0 || t >= static_cast<int>(s.size()) || s[static_cast<std::size_t>(t)] != ch) return;
+    const std::string& p1 = StagePrediction(1);
+    if (t < static_cast<int>(p1.size()) && p1[static_cast<std::size_t>(t)] == 'E') return;
+    *lo = std::min(pos, t);
+    *hi = std::max(pos, t);
+}
+
+void PredictionModel::MarkSerThrAndBreakers(int k)
+{
+    if (k < 0 || k >= static_cast<int>(ResultStrings.size())) return;
+    std::string& r = ResultStrings[static_cast<std::size_t>(k)];
+    const std::size_t n = std::min(ProteinSequence.size(), r.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char a = ProteinSequence[i];
+        if ((a == 'S' || a == 'T') && r[i] == ' ') r[i] = a;
+    }
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        for (int j = 0; j <= k; ++j) {
+            const std::string& o = ResultStrings[static_cast<std::size_t>(j)];
+            if (i < o.size() && o[i] == 'X') {
+                r[i] = 'X';
+                break;
+            }
+        }
+    }
+}
 
 }  // namespace kelvorn
