@@ -1,15 +1,178 @@
 #include "engine/assign_engine.h"
 
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "engine/pdb_reader.h"
+#include "engine/run_failure.h"
+#include "engine/screening.h"
+
 namespace kelvorn::engine {
+
+namespace {
+
+// The output-file option that every batch run passes; no stage reads it.
+constexpr const char* kBatchOutputOption = "-fd:\\1.txt";
+
+// results of a run that was stopped: the sequence and 'C' at every residue when the chains were
+// read, two empty strings otherwise.
+void fill_stopped_results(const RunRecords& run, std::vector<std::string>& results)
+{
+    try {
+        results.assign(2, std::string());
+        if (!run.chains_read) return;
+        for (const auto& chain : run.chains) {
+            for (const Residue& residue : chain->residues) {
+                results[0].push_back(one_letter_code(residue.name));
+                results[1].push_back('C');
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        results.clear();
+        results.resize(2);
+    }
+}
+
+}  // namespace
 
 AssignEngine::AssignEngine() = default;
 AssignEngine::~AssignEngine() = default;
 
 int AssignEngine::run(const std::string& path)
 {
-    (void)path;
-    results.assign(2, std::string());
+    EngineOptions options;
+    // A path that the input-file field cannot hold whole would name another file: fail the run.
+    if (path.size() >= sizeof options.input_file) {
+        stop_status_ = -1;
+        results.assign(2, std::string());
+        return 0;
+    }
+    const std::vector<std::string> arguments{path, kBatchOutputOption};
+    parse_options(arguments, options);
+    return run_with_options(options);
+}
+
+int AssignEngine::run_with_options(const EngineOptions& options)
+{
+    stop_status_ = -1;
+    std::unique_ptr<RunRecords> run;
+    try {
+        run = std::make_unique<RunRecords>();
+        run->options = options;
+        return run_pipeline(*run, results);
+    } catch (const RunStopped& stop) {
+        stop_status_ = stop.exit_status();
+    } catch (const std::bad_alloc&) {
+        std::fputs(kOutOfMemoryMessage, stderr);
+        stop_status_ = 1;
+    }
+    if (run) {
+        fill_stopped_results(*run, results);
+    } else {
+        results.clear();
+        results.resize(2);
+    }
     return 0;
+}
+
+void collect_results(const ChainList& chains, std::vector<std::string>& results)
+{
+    results.clear();
+    std::string sequence;
+    std::string assignment;
+    for (const auto& chain : chains) {
+        for (const Residue& residue : chain->residues) {
+            sequence.push_back(one_letter_code(residue.name));
+            assignment.push_back(residue.props.assigned_letter);
+        }
+    }
+    results.push_back(std::move(sequence));
+    results.push_back(std::move(assignment));
+}
+
+int run_pipeline(RunRecords& run, std::vector<std::string>& results)
+{
+    int result = 1;
+    EngineOptions& options = run.options;
+    ChainList& chains = run.chains;
+
+    // Read the file; a file that cannot be read ends the run here.
+    if (!read_pdb_file(chains, options)) {
+        results.assign(2, std::string());
+        return 0;
+    }
+    run.chains_read = true;
+    const int chain_count = static_cast<int>(chains.size());
+    if (chain_count == 0) result = 0;
+
+    // Screening: the run fails (and goes on) when no chain is accepted.
+    int accepted = 0;
+    for (auto& chain : chains) accepted += check_chain(*chain, options);
+    if (accepted == 0) result = 0;
+
+    // The file's own assignment (-b) and the DSSP comparison (-d).
+    if (options.file_assignment) {
+        // apply_pdb_assignment(chains, options);
+    }
+    if (options.dssp_comparison) {
+        // compare_with_dssp(chains, options);
+    }
+
+    // Backbone torsions of every chain.
+    // compute_torsions(chains);
+
+    // Option-driven outputs that end a command once written (they stop the run with end_run(0)).
+    if (options.write_sequence) {
+        // write_sequence_file(chains, options);
+    }
+    if (options.contact_order) {
+        // print_contact_order(chains, options);
+    }
+    if (options.ca_distances) {
+        // print_ca_distances(chains, options);
+    }
+
+    // Phi-Psi maps: the built-in ones unless a map file was given.
+    // if (options.helix_map_file[0] == '\0') run.helix_map = builtin_helix_map(options);
+    // else read_phipsi_map(options.helix_map_file, run.helix_map, options);
+    // if (options.sheet_map_file[0] == '\0') run.sheet_map = builtin_sheet_map(options);
+    // else read_phipsi_map(options.sheet_map_file, run.sheet_map, options);
+
+    // Amide hydrogens on every chain, accepted or not.
+    for (auto& chain : chains) {
+        (void)chain;
+        // add_amide_hydrogens(*chain);
+    }
+
+    // Hydrogen bonds; none at all fails the run (it goes on).
+    // if (find_hbonds(chains, run.hbonds, options) == 0) result = 0;
+    // drop_weak_duplicate_hbonds(run.hbonds);
+    // assign_map_cells(chains, options);
+
+    // Solvent-accessible area (on by default; feeds no assignment stage).
+    if (options.area) {
+        // compute_residue_area(chains);
+    }
+
+    // Assignment, chain by chain: helices of i, sheets of (i, j) for every accepted j, turns of i.
+    for (int i = 0; i < chain_count; ++i) {
+        if (!chains[static_cast<std::size_t>(i)]->valid) continue;
+        // assign_helices(chains, i, run.hbonds, options, run.helix_map);
+        for (int j = 0; j < chain_count; ++j) {
+            if (!chains[static_cast<std::size_t>(j)]->valid) continue;
+            // assign_sheets(chains, i, j, run.hbonds, options, run.sheet_map);
+        }
+        // assign_beta_turns(chains, i);
+        // assign_gamma_turns(chains, i, run.hbonds);
+    }
+
+    collect_results(chains, results);
+
+    if (options.molscript) {
+        // write_molscript(chains, options);
+    }
+    return result;
 }
 
 }  // namespace kelvorn::engine

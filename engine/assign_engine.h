@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/options.h"
+#include "engine/records.h"
+
 namespace kelvorn::engine {
 
 class AssignEngine {
@@ -12,10 +15,40 @@ public:
     AssignEngine();
     virtual ~AssignEngine();
 
-    // 1 on success, 0 on failure; `results` holds exactly two strings after every call.
+    // 1 on success, 0 on failure; `results` holds exactly two strings after every call:
+    // results[0] the sequence, results[1] the assignment letters (both empty when nothing was read).
     int run(const std::string& path);
 
+    // The same pipeline with options already parsed (the kelvorn-assign command); run(path) calls
+    // it with the defaults and the path as input file.
+    int run_with_options(const EngineOptions& options);
+
+    // After a run that was stopped (engine/run_failure.h): the exit status that a one-file command
+    // should end with; -1 after a run that went to its end.
+    int stop_status() const { return stop_status_; }
+
     std::vector<std::string> results;
+
+private:
+    int stop_status_ = -1;
 };
+
+// The working records of one run; built at its start and released when it ends.
+struct RunRecords {
+    EngineOptions options;
+    ChainList chains;  // at most kMaxChains
+    HBondTable hbonds;  // at most kMaxHBonds
+    PhiPsiMap helix_map;
+    PhiPsiMap sheet_map;
+    bool chains_read = false;  // set once the reader has completed the chains
+};
+
+// Empties results, then appends the sequence string (one_letter_code of every residue of every
+// chain, in order) and the assignment string (the assigned letter of each of them).
+void collect_results(const ChainList& chains, std::vector<std::string>& results);
+
+// Steps of one run over records already holding its options; returns the run's result (1/0).
+// May throw RunStopped; AssignEngine turns that into a failed run.
+int run_pipeline(RunRecords& run, std::vector<std::string>& results);
 
 }  // namespace kelvorn::engine
