@@ -547,4 +547,56 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
     }
 }
 
+void compute_residue_area(ChainList& chains, UnitSphere& sphere)
+{
+    auto takes_part = [](const Chain& chain) { return chain.valid != 0; };
+    std::size_t n_atom = 0;
+    for (const auto& chain : chains) {
+        if (!takes_part(*chain)) continue;
+        for (const Residue& residue : chain->residues)
+            for (int a = 0; a < residue.atom_count; ++a)
+                if (!is_hydrogen_name(residue.atom_names[a])) ++n_atom;
+    }
+    if (n_atom > std::size_t(std::numeric_limits<int>::max() / 3)) fatal_error("%s", kOutOfMemoryMessage);
+
+    std::vector<double> coordinates, radii;
+    coordinates.reserve(3 * n_atom);
+    radii.reserve(n_atom);
+    for (const auto& chain : chains) {
+        if (!takes_part(*chain)) continue;
+        for (const Residue& residue : chain->residues)
+            for (int a = 0; a < residue.atom_count; ++a) {
+                if (is_hydrogen_name(residue.atom_names[a])) continue;
+                for (int c = 0; c < 3; ++c) coordinates.push_back(residue.coordinates[a][c]);
+                radii.push_back(atom_radius(residue.atom_names[a]) + kProbeRadius);
+            }
+    }
+
+    SurfaceResult surface;
+    const int status = nsc_dclm(sphere, coordinates.data(), radii.data(), int(n_atom), kAreaDotDensity,
+                                kSurfaceAtomAreas, surface);
+    if (status == kSurfaceOutOfMemory) fatal_error("%s", kOutOfMemoryMessage);
+
+    std::size_t next = 0;
+    for (auto& chain : chains) {
+        if (!takes_part(*chain)) continue;
+        for (Residue& residue : chain->residues) {
+            // The area field is summed atom by atom, as a float.
+            residue.props.area = 0.0f;
+            for (int a = 0; a < residue.atom_count; ++a) {
+                if (is_hydrogen_name(residue.atom_names[a])) continue;
+                if (next < surface.atom_areas.size())
+                    residue.props.area = static_cast<float>(residue.props.area + surface.atom_areas[next]);
+                ++next;
+            }
+        }
+    }
+}
+
+void compute_residue_area(ChainList& chains)
+{
+    UnitSphere sphere;
+    compute_residue_area(chains, sphere);
+}
+
 }  // namespace kelvorn::engine

@@ -8,9 +8,9 @@
 #include <source_location>
 #include <vector>
 
-namespace kelvorn::engine {
+#include "engine/records.h"
 
-struct Chain;
+namespace kelvorn::engine {
 
 // Mode bits of nsc_dclm; they combine. The total area is returned in every mode.
 inline constexpr int kSurfaceDots = 1;
@@ -92,10 +92,12 @@ int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice
 int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii, int n_atom,
              int density, int mode, SurfaceResult& out);
 
-// Accessible area of every residue of every valid chain (hydrogens excluded), into its props.
-// 1 on success, 0 when the work arrays could not be had (the areas are then left untouched).
-int compute_residue_area(Chain* const* chains, int chain_count, UnitSphere& sphere);
-int compute_residue_area(Chain* const* chains, int chain_count);
+// Accessible area of every residue of every valid chain into its props: the sum over its atoms
+// other than hydrogens, at density 600 with the probe of 1.4. Residues of chains without the valid
+// flag keep their area. A lack of memory stops the run with "Out of  memory\n".
+void compute_residue_area(ChainList& chains, UnitSphere& sphere);
+// The same with a unit sphere of its own.
+void compute_residue_area(ChainList& chains);
 
 // "\n---> WARNING : line L in file F\n", the message, " ...!\n\n" on the error stream.
 void report_warning(std::source_location where, const char* format, ...)

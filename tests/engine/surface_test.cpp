@@ -317,3 +317,57 @@ TEST(Surface, RealProteinMatchesThePlainTestExactly)
     const auto again = run_surface(sphere, atoms, ke::kSurfaceAtomAreas);
     EXPECT_EQ(again.atom_areas, out.atom_areas);
 }
+
+namespace {
+
+ke::Residue make_residue(const char* name, std::initializer_list<std::pair<const char*, std::array<float, 3>>> atoms)
+{
+    ke::Residue residue;
+    ke::copy_text(residue.name, name);
+    for (const auto& [atom, xyz] : atoms) residue.add_atom(atom, xyz.data());
+    return residue;
+}
+
+}  // namespace
+
+TEST(Surface, ResidueAreasSkipHydrogensAndInvalidChains)
+{
+    ke::ChainList chains;
+    chains.push_back(ke::new_chain());
+    chains.push_back(ke::new_chain());
+    ke::Chain& valid = *chains[0];
+    ke::Chain& rejected = *chains[1];
+    rejected.valid = 0;
+    valid.residues.push_back(make_residue("GLY", {{"N", {0, 0, 0}}, {"H", {0.5f, 0.5f, 0}}, {"CA", {1.4f, 0, 0}}}));
+    valid.residues.push_back(make_residue("HOH", {{"1HB", {30, 0, 0}}, {"HA", {30, 1, 0}}}));
+    valid.residues.push_back(make_residue("ALA", {{"O", {60, 0, 0}}, {"2HB", {60.2f, 0, 0}}}));
+    rejected.residues.push_back(make_residue("ALA", {{"O", {0.3f, 0, 0}}}));
+    rejected.residues[0].props.area = 7.5f;
+
+    ke::compute_residue_area(chains);
+
+    // The two bonded heavy atoms of the first residue, with no hydrogen and no atom of the rejected
+    // chain among their neighbours.
+    ke::Residue alone = make_residue("GLY", {{"N", {0, 0, 0}}, {"CA", {1.4f, 0, 0}}});
+    ke::ChainList reference;
+    reference.push_back(ke::new_chain());
+    reference[0]->residues.push_back(alone);
+    ke::compute_residue_area(reference);
+    EXPECT_EQ(valid.residues[0].props.area, reference[0]->residues[0].props.area);
+    EXPECT_GT(valid.residues[0].props.area, 0.0f);
+    EXPECT_EQ(valid.residues[1].props.area, 0.0f) << "a residue of hydrogens only";
+    EXPECT_FLOAT_EQ(valid.residues[2].props.area, float(ke::kFourPi * 2.8 * 2.8)) << "a lone oxygen";
+    EXPECT_EQ(rejected.residues[0].props.area, 7.5f);
+}
+
+TEST(Surface, NoHeavyAtomGivesZeroAreas)
+{
+    ke::ChainList chains;
+    chains.push_back(ke::new_chain());
+    chains[0]->residues.push_back(make_residue("GLY", {{"H", {0, 0, 0}}}));
+    chains[0]->residues[0].props.area = 3.0f;
+    testing::internal::CaptureStderr();
+    ke::compute_residue_area(chains);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("nsc_dclm: no surface atoms selected"), std::string::npos);
+    EXPECT_EQ(chains[0]->residues[0].props.area, 0.0f);
+}
