@@ -4,9 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "engine/outputs.h"
 #include "engine/pdb_reader.h"
 #include "engine/run_failure.h"
 #include "engine/screening.h"
+#include "engine/surface.h"
 
 namespace kelvorn::engine {
 
@@ -124,13 +126,13 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
 
     // Option-driven outputs that end a command once written (they stop the run with end_run(0)).
     if (options.write_sequence) {
-        // write_sequence_file(chains, options);
+        write_sequence_file(chains, options);
     }
     if (options.contact_order) {
-        // print_contact_order(chains, options);
+        print_contact_order(chains, options);
     }
     if (options.ca_distances) {
-        // print_ca_distances(chains, options);
+        print_ca_distances(chains, options);
     }
 
     // Phi-Psi maps: the built-in ones unless a map file was given.
@@ -152,7 +154,7 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
 
     // Solvent-accessible area (on by default; feeds no assignment stage).
     if (options.area) {
-        // compute_residue_area(chains);
+        compute_residue_area(chains);
     }
 
     // Assignment, chain by chain: helices of i, sheets of (i, j) for every accepted j, turns of i.
@@ -170,7 +172,7 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
     collect_results(chains, results);
 
     if (options.molscript) {
-        // write_molscript(chains, options);
+        write_molscript(chains, options);
     }
     return result;
 }
