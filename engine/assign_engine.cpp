@@ -4,8 +4,14 @@
 #include <memory>
 #include <new>
 
+#include "engine/geometry.h"
+#include "engine/hbonds.h"
+#include "engine/helices.h"
 #include "engine/outputs.h"
 #include "engine/pdb_reader.h"
+#include "engine/phipsi_maps.h"
+#include "engine/sheets.h"
+#include "engine/turns.h"
 #include "engine/run_failure.h"
 #include "engine/screening.h"
 #include "engine/surface.h"
@@ -122,7 +128,7 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
     }
 
     // Backbone torsions of every chain.
-    // compute_torsions(chains);
+    compute_torsions(chains, chain_count);
 
     // Option-driven outputs that end a command once written (they stop the run with end_run(0)).
     if (options.write_sequence) {
@@ -136,21 +142,18 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
     }
 
     // Phi-Psi maps: the built-in ones unless a map file was given.
-    // if (options.helix_map_file[0] == '\0') run.helix_map = builtin_helix_map(options);
-    // else read_phipsi_map(options.helix_map_file, run.helix_map, options);
-    // if (options.sheet_map_file[0] == '\0') run.sheet_map = builtin_sheet_map(options);
-    // else read_phipsi_map(options.sheet_map_file, run.sheet_map, options);
+    if (options.helix_map_file[0] == '\0') run.helix_map = builtin_helix_map(options);
+    else read_phipsi_map(options.helix_map_file, run.helix_map, options);
+    if (options.sheet_map_file[0] == '\0') run.sheet_map = builtin_sheet_map(options);
+    else read_phipsi_map(options.sheet_map_file, run.sheet_map, options);
 
     // Amide hydrogens on every chain, accepted or not.
-    for (auto& chain : chains) {
-        (void)chain;
-        // add_amide_hydrogens(*chain);
-    }
+    for (auto& chain : chains) add_amide_hydrogens(*chain);
 
     // Hydrogen bonds; none at all fails the run (it goes on).
-    // if (find_hbonds(chains, run.hbonds, options) == 0) result = 0;
-    // drop_weak_duplicate_hbonds(run.hbonds);
-    // assign_map_cells(chains, options);
+    if (find_hbonds(chains, chain_count, run.hbonds, options) == 0) result = 0;
+    drop_weak_duplicate_hbonds(run.hbonds, run.hbonds.count());
+    assign_map_cells(chains, chain_count, options);
 
     // Solvent-accessible area (on by default; feeds no assignment stage).
     if (options.area) {
@@ -160,13 +163,13 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
     // Assignment, chain by chain: helices of i, sheets of (i, j) for every accepted j, turns of i.
     for (int i = 0; i < chain_count; ++i) {
         if (!chains[static_cast<std::size_t>(i)]->valid) continue;
-        // assign_helices(chains, i, run.hbonds, options, run.helix_map);
+        assign_helices(chains, i, run.hbonds, options, run.helix_map);
         for (int j = 0; j < chain_count; ++j) {
             if (!chains[static_cast<std::size_t>(j)]->valid) continue;
-            // assign_sheets(chains, i, j, run.hbonds, options, run.sheet_map);
+            assign_sheets(chains, i, j, run.hbonds, options, run.sheet_map);
         }
-        // assign_beta_turns(chains, i);
-        // assign_gamma_turns(chains, i, run.hbonds);
+        assign_beta_turns(chains, i);
+        assign_gamma_turns(chains, i, run.hbonds);
     }
 
     collect_results(chains, results);
