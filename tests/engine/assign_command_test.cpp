@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +27,10 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
+// Scratch files of this test process (the suite's tests may run in parallel processes).
 std::string scratch(const std::string& name)
 {
-    return ::testing::TempDir() + "kelvorn_assign_command_" + name;
+    return ::testing::TempDir() + "kelvorn_assign_command_" + std::to_string(getpid()) + "_" + name;
 }
 
 struct Outcome {
