@@ -401,3 +401,22 @@ TEST(PdbReader, BadInputFixtures)
         }
     }
 }
+
+TEST(PdbReader, HostileNumberTextsStayInsideTheRecords)
+{
+    std::string text;
+    // A first residue numbered like the reader's "no residue yet" mark still makes a residue.
+    text += atom_line(1, "CA", "ALA", 'A', "XXXX", 1, 1, 1);
+    text += atom_line(2, "CB", "ALA", 'A', "XXXX", 1, 1, 2);
+    // A number that runs into the following columns is cut to the field's five characters.
+    std::string wide = atom_line(3, "CA", "GLY", 'A', "1234", 2, 2, 2, ' ', '5');
+    wide.replace(27, 3, "678");
+    text += wide;
+    const ReadOutcome out = read_text("hostile.pdb", text);
+    ASSERT_EQ(out.ok, 1);
+    ASSERT_EQ(out.chains.size(), 1u);
+    ASSERT_EQ(out.chains[0]->residue_count(), 2);
+    EXPECT_STREQ(out.chains[0]->residues[0].pdb_number, "XXXX");
+    EXPECT_EQ(out.chains[0]->residues[0].atom_count, 2);
+    EXPECT_STREQ(out.chains[0]->residues[1].pdb_number, "12345");
+}

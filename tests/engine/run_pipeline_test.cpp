@@ -197,6 +197,24 @@ TEST(RunPipeline, PathsTooLongForTheInputFieldFail)
     EXPECT_EQ(out.results, (std::vector<std::string>{"", ""}));
 }
 
+TEST(RunPipeline, AStoppedRunKeepsTheSequenceWithCoilOnceTheChainsWereRead)
+{
+    RunRecords run;
+    copy_text(run.options.input_file, data_path("1hel.pdb"));
+    std::vector<std::string> results{"stale"};
+    ASSERT_EQ(run_pipeline(run, results), 1);
+    const std::string sequence = results[0];
+    for (auto& chain : run.chains) {
+        for (Residue& residue : chain->residues) residue.props.assigned_letter = 'H';
+    }
+    collect_stopped_results(run, results);
+    EXPECT_EQ(results, (std::vector<std::string>{sequence, std::string(sequence.size(), 'C')}));
+
+    run.chains_read = false;
+    collect_stopped_results(run, results);
+    EXPECT_EQ(results, (std::vector<std::string>{"", ""}));
+}
+
 TEST(AssignCommand, UsageEndsWithStatusZero)
 {
     const std::string usage_start = "\nAction: secondary structure assignment\nUsage: kelvorn-assign";
