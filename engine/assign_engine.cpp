@@ -21,9 +21,9 @@ namespace {
 // The output-file option that every batch run passes; no stage reads it.
 constexpr const char* kBatchOutputOption = "-fd:\\1.txt";
 
-// results of a run that was stopped: the sequence and 'C' at every residue when the chains were
-// read, two empty strings otherwise.
-void fill_stopped_results(const RunRecords& run, std::vector<std::string>& results)
+}  // namespace
+
+void collect_stopped_results(const RunRecords& run, std::vector<std::string>& results)
 {
     try {
         results.assign(2, std::string());
@@ -39,8 +39,6 @@ void fill_stopped_results(const RunRecords& run, std::vector<std::string>& resul
         results.resize(2);
     }
 }
-
-}  // namespace
 
 AssignEngine::AssignEngine() = default;
 AssignEngine::~AssignEngine() = default;
@@ -74,7 +72,7 @@ int AssignEngine::run_with_options(const EngineOptions& options)
         stop_status_ = 1;
     }
     if (run) {
-        fill_stopped_results(*run, results);
+        collect_stopped_results(*run, results);
     } else {
         results.clear();
         results.resize(2);

@@ -47,6 +47,10 @@ struct RunRecords {
 // chain, in order) and the assignment string (the assigned letter of each of them).
 void collect_results(const ChainList& chains, std::vector<std::string>& results);
 
+// results of a run that was stopped: the sequence and 'C' at every residue when the chains were
+// read, two empty strings otherwise.
+void collect_stopped_results(const RunRecords& run, std::vector<std::string>& results);
+
 // Steps of one run over records already holding its options; returns the run's result (1/0).
 // May throw RunStopped; AssignEngine turns that into a failed run.
 int run_pipeline(RunRecords& run, std::vector<std::string>& results);

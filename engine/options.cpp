@@ -1,8 +1,210 @@
 #include "engine/options.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/records.h"
 #include "engine/run_failure.h"
 
 namespace kelvorn::engine {
+
+namespace {
+
+constexpr const char* kUsageLines[] = {
+    "\nAction: secondary structure assignment\n",
+    "Usage: kelvorn-assign [Options] InputFile [ > file ]\n",
+    "Options:  \n",
+    "  -fFile      Output file\n",
+    "  -mFile      MolScript file\n",
+    "  -o          Report secondary structure summary Only\n",
+    "  -h          Report Hydrogen bonds\n",
+    "  -rId1Id2..  Read only chains Id1, Id2 ...\n",
+    "  -cId1Id2..  Process only Chains Id1, Id2 ...\n",
+    "  -q[File]    Generate SeQuence file in FASTA format and died\n",
+    "\nOptions are position  and case insensitive\n",
+};
+
+constexpr const char* kDetailedUsageLines[] = {
+    "  -phFile        PhiPsiMap file for alpha helix\n",
+    "  -peFile        PhiPsiMap file for beta-sheet\n",
+    "  -pgFile        PhiPsiMap file for 3-1 helix\n",
+    "  -tha           treshold (Ener*Conf*Conf) for H\n",
+    "  -thc           treshold (Conf) for H\n",
+    "  -thd           treshold (Conf) for H\n",
+    "  -tea           treshold (Ener*Conf*Conf) for E\n",
+    "  -teb           treshold (Conf) for E\n",
+    "  -dFile         Dssp file\n",
+    "  -b             Include Brookhaven assignment\n",
+    "  -i             Print detailed information\n",
+    "  -llNumber      Sequence Length less then Number (with -s)\n",
+    "  -lgNumber      Sequence Length greater then Number (with -s)\n",
+    "  -ulNumber      ResolUtion less (better) then Number (with -s)\n",
+    "  -ugNumber      ResolUtion greater (worse) then Number (with -s)\n",
+    "  -s[xcnmapd]    Stringent: discard wrong or suspisious PDB files \n",
+    "       -x Process X-Ray structures\n",
+    "       -n Process NMR structures\n",
+    "       -m Process Model structures\n",
+    "       -c Exlude structures with only Calpha atoms\n",
+    "       -d Exculde structures with automatic secondary structure assignment\n",
+    "       -a Exclude structures without secondary structure assignment\n",
+    "       -p Exlude structures that are not published or in press\n",
+    "  -z             Measure differences with PDB and DSSP\n",
+};
+
+constexpr std::size_t kMaxStringentLetters = kStringentLettersSize - 1;
+
+char upper_at(const std::string& text, std::size_t index)
+{
+    if (index >= text.size()) return '\0';
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[index])));
+}
+
+// The text after the first n characters ("" when the argument is shorter).
+const char* rest_after(const std::string& text, std::size_t n)
+{
+    return n <= text.size() ? text.c_str() + n : "";
+}
+
+// A leading decimal number as the C library's atof reads it, 0 when there is none.
+float to_float(const char* text)
+{
+    return static_cast<float>(std::strtod(text, nullptr));
+}
+
+// A leading integer as atoi reads it; values beyond int are held at its limits.
+int to_int(const char* text)
+{
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool is_hidden_letter(char letter)
+{
+    return std::strchr("IZKWXYDBPTSLU", letter) != nullptr;
+}
+
+// Applies one option argument (it begins with '-'); false when the usage must be printed.
+bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& options)
+{
+    const char letter = upper_at(arg, 1);
+    const char* rest = rest_after(arg, 2);
+    if (letter != '\0' && is_hidden_letter(letter) && !hidden_allowed) return false;
+    switch (letter) {
+    case 'M':
+        copy_text(options.molscript_file, rest);
+        options.molscript = 1;
+        return true;
+    case 'O':
+        options.summary_only = 1;
+        return true;
+    case 'H':
+        options.report_hbonds = 1;
+        return true;
+    case 'R':
+        copy_text(options.read_chains, rest);
+        return true;
+    case 'C':
+        copy_text(options.process_chains, rest);
+        return true;
+    case 'F':
+        copy_text(options.output_file, rest);
+        return true;
+    case 'Q':
+        copy_text(options.sequence_file, rest);
+        options.write_sequence = 1;
+        return true;
+    case '$':
+        return true;
+    case 'I':
+        options.detailed_info = 1;
+        return true;
+    case 'Z':
+        options.differences = 1;
+        return true;
+    case 'K':
+        options.contact_order = 1;
+        return true;
+    case 'W':
+        options.ca_distances = 1;
+        return true;
+    case 'X':
+        copy_text(options.contact_first, rest);
+        return true;
+    case 'Y':
+        copy_text(options.contact_last, rest);
+        return true;
+    case 'D':
+        copy_text(options.dssp_file, rest);
+        options.dssp_comparison = 1;
+        return true;
+    case 'B':
+        options.file_assignment = 1;
+        return true;
+    case 'P': {
+        const char which = upper_at(arg, 2);
+        if (which == 'H') {
+            copy_text(options.helix_map_file, rest_after(arg, 3));
+            return true;
+        }
+        if (which == 'E') {
+            copy_text(options.sheet_map_file, rest_after(arg, 3));
+            return true;
+        }
+        return false;
+    }
+    case 'T': {
+        const char kind = upper_at(arg, 2);
+        const char which = upper_at(arg, 3);
+        const float value = to_float(rest_after(arg, 4));
+        if (kind == 'H') {
+            switch (which) {
+            case 'A': options.helix_energy_threshold = value; return true;
+            case 'C': options.helix_start_probability = value; return true;
+            case 'D': options.helix_end_probability = value; return true;
+            default: return false;
+            }
+        }
+        if (kind == 'E') {
+            switch (which) {
+            case 'A': options.antiparallel_threshold = value; return true;
+            case 'B': options.parallel_threshold = value; return true;
+            case 'C': options.sheet_threshold_c = value; return true;
+            case 'D': options.sheet_threshold_d = value; return true;
+            default: return false;
+            }
+        }
+        return true;  // -t with another second letter is ignored
+    }
+    case 'S':
+        options.stringent = 1;
+        if (std::strlen(rest) > kMaxStringentLetters) return false;
+        copy_text(options.stringent_letters, rest);
+        return true;
+    case 'L': {
+        const char which = upper_at(arg, 2);
+        if (which == 'L') options.max_length = to_int(rest_after(arg, 3));
+        else if (which == 'G') options.min_length = to_int(rest_after(arg, 3));
+        return true;
+    }
+    case 'U': {
+        const char which = upper_at(arg, 2);
+        if (which == 'L') options.max_resolution = to_float(rest_after(arg, 3));
+        else if (which == 'G') options.min_resolution = to_float(rest_after(arg, 3));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
 
 void default_options(EngineOptions& options)
 {
@@ -12,8 +214,9 @@ void default_options(EngineOptions& options)
 bool options_unique(const std::vector<std::string>& arguments)
 {
     for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].empty() || arguments[i][0] != '-') continue;
         for (std::size_t j = i + 1; j < arguments.size(); ++j) {
-            if (!arguments[i].empty() && arguments[i][0] == '-' && arguments[i] == arguments[j]) return false;
+            if (arguments[i] == arguments[j]) return false;
         }
     }
     return true;
@@ -30,12 +233,36 @@ bool option_present(const std::vector<std::string>& arguments, char letter)
 void parse_options(const std::vector<std::string>& arguments, EngineOptions& options)
 {
     default_options(options);
-    (void)arguments;
+    if (!options_unique(arguments)) {
+        std::fputs("All options must be unique\n", stderr);
+        print_usage(options);
+    }
+    const bool hidden_allowed = option_present(arguments, '$');
+
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg.empty() || arg[0] != '-') {
+            copy_text(options.input_file, arg);
+            continue;
+        }
+        if (!apply_option(arg, hidden_allowed, options)) print_usage(options);
+    }
+
+    if (!arguments.empty()) copy_text(options.input_file, arguments[0]);
+    options.read_chain_count = static_cast<int>(std::strlen(options.read_chains));
+    options.process_chain_count = static_cast<int>(std::strlen(options.process_chains));
+    if (options.differences) {
+        options.file_assignment = 1;
+        options.dssp_comparison = 1;
+    }
 }
 
 void print_usage(const EngineOptions& options)
 {
-    (void)options;
+    for (const char* line : kUsageLines) std::fputs(line, stderr);
+    if (options.detailed_info) {
+        for (const char* line : kDetailedUsageLines) std::fputs(line, stderr);
+    }
     end_run(0);
 }
 

@@ -20,6 +20,7 @@ struct ReaderState {
     char last_residue_number[kMaxChains][kNumberTextSize] = {};  // per chain index, "XXXX" = none
     char last_sheet_id[kSheetIdSize] = "*";
     char last_sheet_chain = '*';
+    bool sheet_dropped[kMaxChains] = {};  // the chain's current sheet was beyond its capacity
     WordBuffer words;
 };
 

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/options.h"
+#include "engine/run_failure.h"
+
+using namespace kelvorn::engine;
+
+namespace {
+
+const std::string kShortUsage =
+    "\nAction: secondary structure assignment\n"
+    "Usage: kelvorn-assign [Options] InputFile [ > file ]\n"
+    "Options:  \n"
+    "  -fFile      Output file\n"
+    "  -mFile      MolScript file\n"
+    "  -o          Report secondary structure summary Only\n"
+    "  -h          Report Hydrogen bonds\n"
+    "  -rId1Id2..  Read only chains Id1, Id2 ...\n"
+    "  -cId1Id2..  Process only Chains Id1, Id2 ...\n"
+    "  -q[File]    Generate SeQuence file in FASTA format and died\n"
+    "\nOptions are position  and case insensitive\n";
+
+const std::string kDetailedUsage =
+    "  -phFile        PhiPsiMap file for alpha helix\n"
+    "  -peFile        PhiPsiMap file for beta-sheet\n"
+    "  -pgFile        PhiPsiMap file for 3-1 helix\n"
+    "  -tha           treshold (Ener*Conf*Conf) for H\n"
+    "  -thc           treshold (Conf) for H\n"
+    "  -thd           treshold (Conf) for H\n"
+    "  -tea           treshold (Ener*Conf*Conf) for E\n"
+    "  -teb           treshold (Conf) for E\n"
+    "  -dFile         Dssp file\n"
+    "  -b             Include Brookhaven assignment\n"
+    "  -i             Print detailed information\n"
+    "  -llNumber      Sequence Length less then Number (with -s)\n"
+    "  -lgNumber      Sequence Length greater then Number (with -s)\n"
+    "  -ulNumber      ResolUtion less (better) then Number (with -s)\n"
+    "  -ugNumber      ResolUtion greater (worse) then Number (with -s)\n"
+    "  -s[xcnmapd]    Stringent: discard wrong or suspisious PDB files \n"
+    "       -x Process X-Ray structures\n"
+    "       -n Process NMR structures\n"
+    "       -m Process Model structures\n"
+    "       -c Exlude structures with only Calpha atoms\n"
+    "       -d Exculde structures with automatic secondary structure assignment\n"
+    "       -a Exclude structures without secondary structure assignment\n"
+    "       -p Exlude structures that are not published or in press\n"
+    "  -z             Measure differences with PDB and DSSP\n";
+
+struct ParseOutcome {
+    bool stopped = false;
+    int status = -1;
+    std::string error_output;
+    EngineOptions options;
+};
+
+ParseOutcome parse(std::vector<std::string> arguments)
+{
+    ParseOutcome outcome;
+    ::testing::internal::CaptureStderr();
+    try {
+        parse_options(arguments, outcome.options);
+    } catch (const RunStopped& stop) {
+        outcome.stopped = true;
+        outcome.status = stop.exit_status();
+    }
+    outcome.error_output = ::testing::internal::GetCapturedStderr();
+    return outcome;
+}
+
+}  // namespace
+
+TEST(Options, TheBatchArgumentsLeaveTheDefaults)
+{
+    const ParseOutcome out = parse({"/data/1abc.pdb", "-fd:\\1.txt"});
+    ASSERT_FALSE(out.stopped);
+    EXPECT_EQ(out.error_output, "");
+    const EngineOptions& o = out.options;
+    EXPECT_STREQ(o.input_file, "/data/1abc.pdb");
+    EXPECT_STREQ(o.output_file, "d:\\1.txt");
+    for (const char* text : {o.sequence_file, o.helix_map_file, o.sheet_map_file, o.molscript_file, o.dssp_file,
+                             o.read_chains, o.process_chains, o.stringent_letters, o.contact_first, o.contact_last}) {
+        EXPECT_STREQ(text, "");
+    }
+    EXPECT_EQ(o.energy_variant, 'G');
+    EXPECT_EQ(o.map_size, 0);
+    EXPECT_EQ(o.read_chain_count, 0);
+    EXPECT_EQ(o.process_chain_count, 0);
+    EXPECT_EQ(o.min_length, 0);
+    EXPECT_EQ(o.max_length, 20000);
+    EXPECT_FLOAT_EQ(o.map_step, 0.0f);
+    EXPECT_FLOAT_EQ(o.max_donor_acceptor_distance, 6.0f);
+    EXPECT_FLOAT_EQ(o.helix_energy_threshold, -230.0f);
+    EXPECT_FLOAT_EQ(o.helix_start_probability, 0.12f);
+    EXPECT_FLOAT_EQ(o.helix_end_probability, 0.06f);
+    EXPECT_FLOAT_EQ(o.antiparallel_threshold, -240.0f);
+    EXPECT_FLOAT_EQ(o.parallel_threshold, -310.0f);
+    EXPECT_FLOAT_EQ(o.min_resolution, 0.1f);
+    EXPECT_FLOAT_EQ(o.max_resolution, 100.0f);
+    EXPECT_FLOAT_EQ(o.helix_weight_a, -1.0f);
+    EXPECT_FLOAT_EQ(o.helix_weight_b, 1.0f);
+    EXPECT_FLOAT_EQ(o.sheet_weight_c, -0.2f);
+    EXPECT_FLOAT_EQ(o.sheet_weight_d, 0.2f);
+    EXPECT_EQ(o.side_chain_bonds, 0);
+    EXPECT_EQ(o.angle_criteria, 1);
+    EXPECT_EQ(o.energy_criterion, 1);
+    EXPECT_EQ(o.area, 1);
+    for (unsigned char flag : {o.detailed_info, o.summary_only, o.report_hbonds, o.file_assignment,
+                               o.dssp_comparison, o.molscript, o.write_sequence, o.stringent, o.differences,
+                               o.contact_order, o.ca_distances}) {
+        EXPECT_EQ(flag, 0);
+    }
+}
+
+TEST(Options, UsageTextIsExact)
+{
+    EngineOptions options;
+    default_options(options);
+    for (const bool detailed : {false, true}) {
+        options.detailed_info = detailed ? 1 : 0;
+        ::testing::internal::CaptureStderr();
+        int status = -1;
+        try {
+            print_usage(options);
+        } catch (const RunStopped& stop) {
+            status = stop.exit_status();
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), detailed ? kShortUsage + kDetailedUsage : kShortUsage);
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST(Options, RejectedArgumentListsPrintTheUsageAndStopWithStatusZero)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string prefix;  // what precedes the usage text
+        bool detailed;
+    } cases[] = {
+        {{"f.pdb", "-b", "-$", "-b"}, "All options must be unique\n", false},
+        {{"f.pdb", "-tha-100"}, "", false},              // hidden option without -$
+        {{"f.pdb", "-i"}, "", false},
+        {{"f.pdb", "-$", "-sxcnmapdxcnmapdxcnmap"}, "", false},  // 20 letters
+        {{"f.pdb", "-$", "-pg1.map"}, "", false},        // listed in the usage, refused by the parser
+        {{"f.pdb", "-$", "-i", "-thx1"}, "", true},
+        {{"f.pdb", "-$", "-tez1"}, "", false},
+        {{"f.pdb", "-g"}, "", false},
+        {{"f.pdb", "-"}, "", false},
+    };
+    for (const auto& c : cases) {
+        const ParseOutcome out = parse(c.arguments);
+        EXPECT_TRUE(out.stopped) << c.arguments.back();
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.error_output, c.prefix + kShortUsage + (c.detailed ? kDetailedUsage : ""))
+            << c.arguments.back();
+    }
+}
+
+TEST(Options, HiddenAndPlainOptionsSetTheirFields)
+{
+    {
+        const ParseOutcome out = parse({"f.pdb", "-$", "-tha-100.5", "-THC0.3", "-thD0.2", "-tea-1", "-teb-2",
+                                        "-tec3", "-ted4", "-LL300", "-lg10", "-ul2.5", "-ug1.5", "-lx9", "-ux9",
+                                        "-tz9"});
+        ASSERT_FALSE(out.stopped) << out.error_output;
+        const EngineOptions& o = out.options;
+        EXPECT_FLOAT_EQ(o.helix_energy_threshold, -100.5f);
+        EXPECT_FLOAT_EQ(o.helix_start_probability, 0.3f);
+        EXPECT_FLOAT_EQ(o.helix_end_probability, 0.2f);
+        EXPECT_FLOAT_EQ(o.antiparallel_threshold, -1.0f);
+        EXPECT_FLOAT_EQ(o.parallel_threshold, -2.0f);
+        EXPECT_FLOAT_EQ(o.sheet_threshold_c, 3.0f);
+        EXPECT_FLOAT_EQ(o.sheet_threshold_d, 4.0f);
+        EXPECT_EQ(o.max_length, 300);
+        EXPECT_EQ(o.min_length, 10);
+        EXPECT_FLOAT_EQ(o.max_resolution, 2.5f);
+        EXPECT_FLOAT_EQ(o.min_resolution, 1.5f);
+    }
+    {
+        const ParseOutcome out = parse({"f.pdb", "-$", "-z", "-sxcnmapdxcnmapdxcnma", "-PHh.map", "-peE.map",
+                                        "-x10", "-y20A", "-k", "-w", "-i"});
+        ASSERT_FALSE(out.stopped) << out.error_output;
+        const EngineOptions& o = out.options;
+        EXPECT_EQ(o.differences, 1);
+        EXPECT_EQ(o.file_assignment, 1);
+        EXPECT_EQ(o.dssp_comparison, 1);
+        EXPECT_STREQ(o.dssp_file, "");
+        EXPECT_EQ(o.stringent, 1);
+        EXPECT_STREQ(o.stringent_letters, "xcnmapdxcnmapdxcnma");
+        EXPECT_STREQ(o.helix_map_file, "h.map");
+        EXPECT_STREQ(o.sheet_map_file, "E.map");
+        EXPECT_STREQ(o.contact_first, "10");
+        EXPECT_STREQ(o.contact_last, "20A");
+        EXPECT_EQ(o.contact_order, 1);
+        EXPECT_EQ(o.ca_distances, 1);
+        EXPECT_EQ(o.detailed_info, 1);
+    }
+    {
+        const ParseOutcome out = parse({"f.pdb", "-rAb", "-cA", "-o", "-h", "-mout.mol", "-q", "-$", "-dx.dssp", "-b"});
+        ASSERT_FALSE(out.stopped) << out.error_output;
+        const EngineOptions& o = out.options;
+        EXPECT_STREQ(o.read_chains, "Ab");
+        EXPECT_EQ(o.read_chain_count, 2);
+        EXPECT_STREQ(o.process_chains, "A");
+        EXPECT_EQ(o.process_chain_count, 1);
+        EXPECT_EQ(o.summary_only, 1);
+        EXPECT_EQ(o.report_hbonds, 1);
+        EXPECT_STREQ(o.molscript_file, "out.mol");
+        EXPECT_EQ(o.molscript, 1);
+        EXPECT_EQ(o.write_sequence, 1);
+        EXPECT_STREQ(o.sequence_file, "");
+        EXPECT_STREQ(o.dssp_file, "x.dssp");
+        EXPECT_EQ(o.dssp_comparison, 1);
+        EXPECT_EQ(o.file_assignment, 1);
+    }
+}
+
+TEST(Options, ArgumentZeroIsTheInputFile)
+{
+    const ParseOutcome out = parse({"first.pdb", "second.pdb", "-o"});
+    ASSERT_FALSE(out.stopped);
+    EXPECT_STREQ(out.options.input_file, "first.pdb");
+    EXPECT_FALSE(options_unique({"f", "-o", "x", "-o"}));
+    EXPECT_TRUE(options_unique({"-o", "-o"}));  // index 0 takes no part
+    EXPECT_TRUE(options_unique({"f", "x", "x"}));
+    EXPECT_TRUE(option_present({"f", "-$"}, '$'));
+    EXPECT_FALSE(option_present({"-$"}, '$'));
+    EXPECT_FALSE(option_present({"f", "$-"}, '$'));
+}

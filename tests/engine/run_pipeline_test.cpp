@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine/assign_engine.h"
+#include "engine_test_support.h"
+
+using namespace kelvorn::engine;
+using namespace kelvorn::engine::testing_support;
+
+namespace {
+
+struct RunOutcome {
+    int result = -1;
+    std::vector<std::string> results;
+    std::string error_output;
+};
+
+RunOutcome run_engine(AssignEngine& engine, const std::string& path)
+{
+    RunOutcome out;
+    ::testing::internal::CaptureStderr();
+    out.result = engine.run(path);
+    out.error_output = ::testing::internal::GetCapturedStderr();
+    out.results = engine.results;
+    return out;
+}
+
+RunOutcome run_engine(const std::string& path)
+{
+    AssignEngine engine;
+    return run_engine(engine, path);
+}
+
+// The one-letter sequence of each chain as the file's SEQRES records list it, in record order.
+std::vector<std::pair<char, std::string>> seqres_chains(const std::string& path)
+{
+    std::vector<std::pair<char, std::string>> chains;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("SEQRES", 0) != 0 || line.size() < 20) continue;
+        const char id = line[11];
+        if (chains.empty() || chains.back().first != id) chains.emplace_back(id, std::string());
+        std::istringstream names(line.substr(19));
+        std::string name;
+        while (names >> name) chains.back().second.push_back(one_letter_code(name.c_str()));
+    }
+    return chains;
+}
+
+std::string pdb_text_of_chains(const std::string& chains_in_order)
+{
+    static const char* names[] = {"MET", "LYS", "HIS", "ASX", "MSE", "GLX", "TRP", "CYS"};
+    int serial = 1;
+    std::string text;
+    for (const char id : chains_in_order) {
+        for (int i = 0; i < 8; ++i) {
+            text += residue_lines(serial, names[i], id, std::to_string(i + 1).c_str(), 3.8f * i);
+        }
+    }
+    return text;
+}
+
+// The assignment string parallels the sequence and holds only assignment letters.
+void expect_assignment_letters(const std::vector<std::string>& results)
+{
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].size(), results[0].size());
+    EXPECT_EQ(results[1].find_first_not_of("HGIEBbTC"), std::string::npos) << results[1];
+}
+
+struct CommandOutcome {
+    int status = -1;
+    std::string output;
+};
+
+CommandOutcome run_command(const std::string& arguments)
+{
+    CommandOutcome out;
+    const std::string command = std::string(KELVORN_ASSIGN_BIN) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+}  // namespace
+
+TEST(RunPipeline, UnreadableFilesGiveZeroAndTwoEmptyStrings)
+{
+    const std::string helix_only =
+        write_temp_file("helix_only.pdb", "HELIX    1   1 SER B    3  LEU B    5  1\n");
+    for (const std::string& path :
+         {std::string("/nonexistent/file.pdb"), data_path("reader_empty.pdb"), data_path("reader_binary.pdb"),
+          data_path("reader_hetatm_only.pdb"), data_path("reader_truncated_atoms.pdb"),
+          data_path("reader_nonnumeric_coordinates.pdb"), data_path("reader_75_atoms.pdb"),
+          data_path("reader_altloc_b_only.pdb"), helix_only}) {
+        const RunOutcome out = run_engine(path);
+        EXPECT_EQ(out.result, 0) << path;
+        EXPECT_EQ(out.results, (std::vector<std::string>{"", ""})) << path;
+    }
+}
+
+TEST(RunPipeline, RejectedChainsKeepTheirSequenceWithCoil)
+{
+    int serial = 1;
+    std::string text;
+    const char* names[] = {"ALA", "HOH", "ASX", "ala"};
+    for (int i = 0; i < 4; ++i) text += residue_lines(serial, names[i], 'A', std::to_string(i + 1).c_str(), 3.8f * i);
+    const RunOutcome out = run_engine(write_temp_file("four.pdb", text));
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(out.results, (std::vector<std::string>{"AXBX", "CCCC"}));
+    EXPECT_NE(out.error_output.find("(less than 5 residues)\n"), std::string::npos);
+}
+
+TEST(RunPipeline, ChainOrderFollowsTheFirstMentionOfEachChain)
+{
+    // Chain B is named by a HELIX record ahead of the atoms of chain A; its residues start with GLY.
+    std::string chain_b = pdb_text_of_chains("B");
+    for (std::size_t at = chain_b.find("MET"); at != std::string::npos; at = chain_b.find("MET", at)) {
+        chain_b.replace(at, 3, "GLY");
+    }
+    const RunOutcome out = run_engine(write_temp_file(
+        "order_run.pdb", "HELIX    1   1 LYS B    2  HIS B    3  1\n" + pdb_text_of_chains("A") + chain_b));
+    ASSERT_EQ(out.results.size(), 2u);
+    EXPECT_EQ(out.results[0], "GKHBXZWC" "MKHBXZWC");
+    expect_assignment_letters(out.results);
+}
+
+TEST(RunPipeline, RealFilesGiveTheirSequences)
+{
+    const struct {
+        const char* file;
+        int skipped_at_start;  // SEQRES residues missing from the coordinates at the chain start
+        std::size_t residues;
+    } cases[] = {
+        {"1hel.pdb", 0, 129},
+        {"1A1X.pdb", 2, 106},
+        {"1LCD.pdb", 0, 51},  // three models, and two DNA chains without CA atoms
+    };
+    for (const auto& c : cases) {
+        const RunOutcome out = run_engine(data_path(c.file));
+        EXPECT_EQ(out.result, 1) << c.file;
+        ASSERT_EQ(out.results.size(), 2u);
+        EXPECT_EQ(out.results[0].size(), c.residues) << c.file;
+        expect_assignment_letters(out.results);
+        std::string protein;
+        for (const auto& [id, sequence] : seqres_chains(data_path(c.file))) {
+            if (sequence.find_first_not_of('X') != std::string::npos) protein += sequence;
+        }
+        EXPECT_EQ(out.results[0], protein.substr(static_cast<std::size_t>(c.skipped_at_start))) << c.file;
+    }
+}
+
+TEST(RunPipeline, InsertionCodesMakeResiduesOfTheirOwn)
+{
+    const RunOutcome out = run_engine(data_path("1a0q.pdb"));
+    EXPECT_EQ(out.result, 1);
+    ASSERT_EQ(out.results.size(), 2u);
+    EXPECT_EQ(out.results[0].size(), 416u);  // light chain L, then heavy chain H with 52A, 82A-C, 100A-B
+    expect_assignment_letters(out.results);
+    EXPECT_EQ(out.results[0].substr(0, 10), "IELTQSPSSL");
+}
+
+TEST(RunPipeline, EachRunKeepsOnlyItsOwnResults)
+{
+    AssignEngine engine;
+    const RunOutcome first = run_engine(engine, data_path("1hel.pdb"));
+    ASSERT_EQ(first.result, 1);
+    const RunOutcome second = run_engine(engine, write_temp_file("two_chains.pdb", pdb_text_of_chains("XY")));
+    ASSERT_EQ(second.results.size(), 2u);
+    EXPECT_EQ(second.results[0], "MKHBXZWCMKHBXZWC");
+    expect_assignment_letters(second.results);
+    const RunOutcome third = run_engine(engine, "/nonexistent.pdb");
+    EXPECT_EQ(third.results, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(engine.stop_status(), -1);
+    const RunOutcome fourth = run_engine(engine, data_path("1hel.pdb"));
+    EXPECT_EQ(fourth.results, first.results);
+}
+
+TEST(RunPipeline, PathsTooLongForTheInputFieldFail)
+{
+    const RunOutcome out = run_engine(std::string(2000, 'a') + ".pdb");
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(out.results, (std::vector<std::string>{"", ""}));
+}
+
+TEST(RunPipeline, AStoppedRunKeepsTheSequenceWithCoilOnceTheChainsWereRead)
+{
+    RunRecords run;
+    copy_text(run.options.input_file, data_path("1hel.pdb"));
+    std::vector<std::string> results{"stale"};
+    ASSERT_EQ(run_pipeline(run, results), 1);
+    const std::string sequence = results[0];
+    for (auto& chain : run.chains) {
+        for (Residue& residue : chain->residues) residue.props.assigned_letter = 'H';
+    }
+    collect_stopped_results(run, results);
+    EXPECT_EQ(results, (std::vector<std::string>{sequence, std::string(sequence.size(), 'C')}));
+
+    run.chains_read = false;
+    collect_stopped_results(run, results);
+    EXPECT_EQ(results, (std::vector<std::string>{"", ""}));
+}
+
+TEST(AssignCommand, PrintsTheTwoStringsAndReportsFailure)
+{
+    const CommandOutcome real = run_command(data_path("1hel.pdb"));
+    EXPECT_EQ(real.status, 0);
+    const std::size_t end = real.output.find('\n');
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(real.output.size(), 2 * (end + 1));
+    EXPECT_EQ(real.output.find('\n', end + 1), 2 * end + 1);  // two lines of equal length
+
+    const CommandOutcome missing = run_command("/nonexistent/file.pdb");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, "\n\n");
+
+    const CommandOutcome chains = run_command("-cH " + data_path("1a0q.pdb"));
+    EXPECT_EQ(chains.status, 0);
+    EXPECT_EQ(chains.output.find('\n'), 416u);
+}
+
+TEST(AssignCommand, UsageEndsWithStatusZero)
+{
+    const std::string usage_start = "\nAction: secondary structure assignment\nUsage: kelvorn-assign";
+    for (const std::string& arguments : {std::string(""), std::string("-tha-10 x.pdb"), std::string("-q")}) {
+        const CommandOutcome out = run_command(arguments);
+        EXPECT_EQ(out.status, 0) << arguments;
+        EXPECT_EQ(out.output.rfind(usage_start, 0), 0u) << arguments << ": " << out.output;
+    }
+    const CommandOutcome duplicate = run_command("-o -o x.pdb");
+    EXPECT_EQ(duplicate.status, 0);
+    EXPECT_EQ(duplicate.output.rfind("All options must be unique\n" + usage_start, 0), 0u);
+}
