@@ -7,12 +7,14 @@
 #include "engine/geometry.h"
 #include "engine/hbonds.h"
 #include "engine/helices.h"
+#include "engine/outputs.h"
 #include "engine/pdb_reader.h"
 #include "engine/phipsi_maps.h"
 #include "engine/sheets.h"
 #include "engine/turns.h"
 #include "engine/run_failure.h"
 #include "engine/screening.h"
+#include "engine/surface.h"
 
 namespace kelvorn::engine {
 
@@ -128,13 +130,13 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
 
     // Option-driven outputs that end a command once written (they stop the run with end_run(0)).
     if (options.write_sequence) {
-        // write_sequence_file(chains, options);
+        write_sequence_file(chains, options);
     }
     if (options.contact_order) {
-        // print_contact_order(chains, options);
+        print_contact_order(chains, options);
     }
     if (options.ca_distances) {
-        // print_ca_distances(chains, options);
+        print_ca_distances(chains, options);
     }
 
     // Phi-Psi maps: the built-in ones unless a map file was given.
@@ -153,7 +155,7 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
 
     // Solvent-accessible area (on by default; feeds no assignment stage).
     if (options.area) {
-        // compute_residue_area(chains);
+        compute_residue_area(chains);
     }
 
     // Assignment, chain by chain: helices of i, sheets of (i, j) for every accepted j, turns of i.
@@ -171,7 +173,7 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
     collect_results(chains, results);
 
     if (options.molscript) {
-        // write_molscript(chains, options);
+        write_molscript(chains, options);
     }
     return result;
 }

@@ -219,7 +219,8 @@ TEST_F(Batch, CommandLineWritesTheSameFiles)
     const CommandResult r = runCommand(KELVORN_BIN, {"analyze", kFolder}, dir());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Last PDBID: " + surface.GetControlText(kIdLastPdbId) + "\nOK\n");
-    EXPECT_EQ(r.err, "");
+    // The error stream carries only the engine's own warnings about failing files.
+    EXPECT_EQ(r.err.find(kSearchFailed), std::string::npos) << r.err;
     EXPECT_TRUE(readOutputs() == inProcess);
 
     const CommandResult missing = runCommand(KELVORN_BIN, {"analyze", "batch/missing"}, dir());

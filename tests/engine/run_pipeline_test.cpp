@@ -215,24 +215,6 @@ TEST(RunPipeline, AStoppedRunKeepsTheSequenceWithCoilOnceTheChainsWereRead)
     EXPECT_EQ(results, (std::vector<std::string>{"", ""}));
 }
 
-TEST(AssignCommand, PrintsTheTwoStringsAndReportsFailure)
-{
-    const CommandOutcome real = run_command(data_path("1hel.pdb"));
-    EXPECT_EQ(real.status, 0);
-    const std::size_t end = real.output.find('\n');
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_EQ(real.output.size(), 2 * (end + 1));
-    EXPECT_EQ(real.output.find('\n', end + 1), 2 * end + 1);  // two lines of equal length
-
-    const CommandOutcome missing = run_command("/nonexistent/file.pdb");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.output, "\n\n");
-
-    const CommandOutcome chains = run_command("-cH " + data_path("1a0q.pdb"));
-    EXPECT_EQ(chains.status, 0);
-    EXPECT_EQ(chains.output.find('\n'), 416u);
-}
-
 TEST(AssignCommand, UsageEndsWithStatusZero)
 {
     const std::string usage_start = "\nAction: secondary structure assignment\nUsage: kelvorn-assign";

@@ -1,0 +1,212 @@
+// Surface benchmark and the data side of the FreeSASA comparison (bench/compare_freesasa.py).
+//
+//   kelvorn_bench [Google Benchmark flags]        time nsc_dclm over the shared corpus (atoms/s)
+//   kelvorn_bench --surface-areas OUTDIR FILE...  for each FILE write OUTDIR/NAME.atoms.pdb (the
+//        heavy atoms the engine measures, radius in the occupancy column, one residue number per
+//        residue) and OUTDIR/NAME.areas (one line per residue: chain, number, name, area), and
+//        print "NAME ATOMS SECONDS" with the time of the surface alone.
+//
+// The atoms are taken as the engine's reader takes them: ATOM records of the first model, alternate
+// locations blank, 'A' or '1', residues split where the number text changes, residues without a CA
+// atom dropped, hydrogens left out.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/records.h"
+#include "engine/surface.h"
+
+namespace ke = kelvorn::engine;
+
+namespace {
+
+struct BenchResidue {
+    char chain = ' ';
+    std::string number;
+    std::string name;
+    std::vector<std::string> atom_names;
+    std::vector<double> xyz;
+    bool has_ca = false;
+};
+
+struct BenchStructure {
+    std::string name;
+    std::vector<BenchResidue> residues;
+    std::vector<double> xyz;    // heavy atoms, residue order
+    std::vector<double> radii;  // with the probe
+    std::vector<int> residue_of;
+};
+
+std::string word_at(const std::string& line, std::size_t column)
+{
+    std::size_t i = column;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    return i < line.size() ? line.substr(i, j - i) : std::string();
+}
+
+bool read_structure(const std::string& path, BenchStructure& s)
+{
+    std::ifstream in(path);
+    if (!in) return false;
+    s.name = std::filesystem::path(path).stem().string();
+    std::vector<std::vector<BenchResidue>> chains;
+    std::vector<char> ids;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("ENDMDL", 0) == 0) break;
+        if (line.rfind("ATOM", 0) != 0 || line.size() < 54) continue;
+        const char alt = line[16];
+        if (alt != ' ' && alt != 'A' && alt != '1') continue;
+        const char id = line[21];
+        std::size_t c = 0;
+        while (c < ids.size() && ids[c] != id) ++c;
+        if (c == ids.size()) {
+            ids.push_back(id);
+            chains.emplace_back();
+        }
+        auto& residues = chains[c];
+        const std::string number = word_at(line, 22);
+        if (residues.empty() || residues.back().number != number) {
+            if (!residues.empty() && !residues.back().has_ca) residues.pop_back();
+            BenchResidue r;
+            r.chain = id;
+            r.number = number;
+            r.name = word_at(line, 17);
+            residues.push_back(r);
+        }
+        std::string field = line.substr(12, 5);
+        field[4] = ' ';
+        const std::string atom = word_at(field, 0);
+        BenchResidue& r = residues.back();
+        r.atom_names.push_back(atom);
+        r.xyz.push_back(double(float(std::atof(line.substr(30, 8).c_str()))));
+        r.xyz.push_back(double(float(std::atof(line.substr(38, 8).c_str()))));
+        r.xyz.push_back(double(float(std::atof(line.substr(46, 8).c_str()))));
+        if (atom == "CA") r.has_ca = true;
+    }
+    for (auto& residues : chains) {
+        if (!residues.empty() && !residues.back().has_ca) residues.pop_back();
+        for (auto& r : residues) s.residues.push_back(std::move(r));
+    }
+    for (std::size_t i = 0; i < s.residues.size(); ++i) {
+        const BenchResidue& r = s.residues[i];
+        for (std::size_t a = 0; a < r.atom_names.size(); ++a) {
+            if (ke::is_hydrogen_name(r.atom_names[a].c_str())) continue;
+            s.xyz.insert(s.xyz.end(), {r.xyz[3 * a], r.xyz[3 * a + 1], r.xyz[3 * a + 2]});
+            s.radii.push_back(ke::atom_radius(r.atom_names[a].c_str()) + ke::kProbeRadius);
+            s.residue_of.push_back(int(i));
+        }
+    }
+    return !s.radii.empty();
+}
+
+std::vector<std::string> corpus_files()
+{
+    std::vector<std::string> files;
+    const std::filesystem::path dir = std::filesystem::path(KELVORN_SHARED_DATA) / "pdb";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int write_surface_areas(const std::string& outdir, int argc, char** argv)
+{
+    ke::UnitSphere sphere;
+    for (int f = 0; f < argc; ++f) {
+        BenchStructure s;
+        if (!read_structure(argv[f], s)) {
+            std::fprintf(stderr, "skipped %s (no atoms)\n", argv[f]);
+            continue;
+        }
+        const int n = int(s.radii.size());
+        ke::SurfaceResult out;
+        const auto start = std::chrono::steady_clock::now();
+        const int status = ke::nsc_dclm(sphere, s.xyz.data(), s.radii.data(), n, ke::kAreaDotDensity,
+                                        ke::kSurfaceAtomAreas, out);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (status != ke::kSurfaceOk) return 1;
+
+        const std::string base = outdir + "/" + s.name;
+        FILE* pdb = std::fopen((base + ".atoms.pdb").c_str(), "w");
+        FILE* areas = std::fopen((base + ".areas").c_str(), "w");
+        if (!pdb || !areas) {
+            std::fprintf(stderr, "cannot write into %s\n", outdir.c_str());
+            return 1;
+        }
+        std::vector<double> residue_area(s.residues.size(), 0.0);
+        for (int i = 0; i < n; ++i) {
+            residue_area[s.residue_of[i]] += out.atom_areas[i];
+        }
+        // Residue numbers are the residue's position in the file, so that FreeSASA groups the atoms
+        // into the same residues.
+        int serial = 0;
+        for (std::size_t i = 0; i < s.residues.size(); ++i) {
+            const BenchResidue& r = s.residues[i];
+            const char chain = r.chain == ' ' ? 'A' : r.chain;
+            for (std::size_t a = 0; a < r.atom_names.size(); ++a) {
+                const char* name = r.atom_names[a].c_str();
+                if (ke::is_hydrogen_name(name)) continue;
+                char field[8];
+                std::snprintf(field, sizeof field, std::strlen(name) < 4 ? " %-3s" : "%-4s", name);
+                std::fprintf(pdb, "ATOM  %5d %4s %3.3s %c%4d    %8.3f%8.3f%8.3f%6.2f%6.2f           %c\n",
+                             (++serial) % 100000, field, r.name.c_str(), chain, int(i % 10000) + 1, r.xyz[3 * a],
+                             r.xyz[3 * a + 1], r.xyz[3 * a + 2], ke::atom_radius(name), 0.0, name[0]);
+            }
+            std::fprintf(areas, "%c %d %s %.6f\n", chain, int(i % 10000) + 1, r.name.c_str(), residue_area[i]);
+        }
+        std::fputs("END\n", pdb);
+        std::fclose(pdb);
+        std::fclose(areas);
+        std::printf("%s %d %.6f %.6f\n", s.name.c_str(), n, seconds, out.total_area);
+    }
+    return 0;
+}
+
+void BM_SurfaceCorpus(benchmark::State& state)
+{
+    std::vector<BenchStructure> structures;
+    for (const auto& file : corpus_files()) {
+        BenchStructure s;
+        if (read_structure(file, s)) structures.push_back(std::move(s));
+    }
+    if (structures.empty()) {
+        state.SkipWithError("no structures in the shared corpus");
+        return;
+    }
+    std::int64_t atoms = 0;
+    ke::UnitSphere sphere;
+    for (auto _ : state) {
+        for (const auto& s : structures) {
+            ke::SurfaceResult out;
+            ke::nsc_dclm(sphere, s.xyz.data(), s.radii.data(), int(s.radii.size()), ke::kAreaDotDensity,
+                         ke::kSurfaceAtomAreas, out);
+            benchmark::DoNotOptimize(out.total_area);
+            atoms += std::int64_t(s.radii.size());
+        }
+    }
+    state.SetItemsProcessed(atoms);
+    state.counters["structures"] = double(structures.size());
+}
+BENCHMARK(BM_SurfaceCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--surface-areas") == 0) return write_surface_areas(argv[2], argc - 3, argv + 3);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,346 @@
+#include "engine/report.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include "engine/outputs.h"
+#include "engine/run_failure.h"
+
+namespace kelvorn::engine {
+
+namespace {
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+std::string format(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0u, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, args);
+    va_end(args);
+    return text;
+}
+
+const Chain& chain_at(const ChainList& chains, int index) { return *chains[static_cast<std::size_t>(index)]; }
+
+int usable_count(const ChainList& chains, int chain_count)
+{
+    return chain_count < static_cast<int>(chains.size()) ? chain_count : static_cast<int>(chains.size());
+}
+
+const char* const kHeadingRem = "REM";
+
+// One side of a hydrogen bond as the listing shows it: the partner residue and the bond's values.
+std::string bond_partner(const HBond& bond, const Chain* chain, int residue)
+{
+    if (chain == nullptr || residue < 0 || residue >= chain->residue_count()) return std::string();
+    const Residue& r = chain->residues[static_cast<std::size_t>(residue)];
+    return format("%4s %c %4s %4d %4.1f %6.1f %6.1f %6.1f %6.1f ", r.name, chain_id_display(chain->id), r.pdb_number,
+                  residue, static_cast<double>(bond.donor_acceptor_distance), static_cast<double>(bond.acceptor_angle),
+                  static_cast<double>(bond.donor_angle), static_cast<double>(bond.donor_plane_angle),
+                  static_cast<double>(bond.acceptor_plane_angle));
+}
+
+}  // namespace
+
+void report_line_template(ReportTemplate& tmpl, const ChainList& chains)
+{
+    std::memset(tmpl.text, ' ', kReportWidth);
+    const char* code = chains.empty() ? "~~~~" : chains[0]->pdb_code;
+    for (int i = 0; i < 4 && code[i] != '\0'; ++i) tmpl.text[kReportTextWidth + i] = code[i];
+    tmpl.text[kReportWidth - 1] = '\n';
+    tmpl.text[kReportWidth] = '\0';
+}
+
+void print_report_line(const ReportTemplate& tmpl, const std::string& text, FILE* file)
+{
+    if (text.size() >= static_cast<std::size_t>(kReportWidth - 1)) {
+        std::fputs(text.c_str(), file);
+        std::fputc('\n', file);
+        return;
+    }
+    char line[kReportWidth + 1];
+    std::memcpy(line, tmpl.text, sizeof line);
+    std::memcpy(line, text.data(), text.size());
+    std::fputs(line, file);
+}
+
+int replace_char(char* text, char from, char to)
+{
+    if (from == '\0') return 0;
+    int count = 0;
+    for (char* p = text; *p != '\0'; ++p) {
+        if (*p == from) {
+            *p = to;
+            ++count;
+        }
+    }
+    return count;
+}
+
+const char* structure_name(char letter)
+{
+    switch (letter) {
+    case 'H': return "AlphaHelix";
+    case 'G': return "310Helix";
+    case 'I': return "PiHelix";
+    case 'E': return "Strand";
+    case 'B':
+    case 'b': return "Bridge";
+    case 'C': return "Coil";
+    case '1': return "TurnI";
+    case '2': return "TurnI'";
+    case '3': return "TurnII";
+    case '4': return "TurnII'";
+    case '5': return "TurnVIa";
+    case '6': return "TurnVIb";
+    case '7': return "TurnVIII";
+    case '8': return "TurnIV";
+    case '@': return "GammaClassic";
+    case '&': return "GammaInv";
+    case 'T': return "Turn";
+    default: return "Unknown";
+    }
+}
+
+int has_assignment(const ChainList& chains, int chain_count)
+{
+    for (int c = 0; c < usable_count(chains, chain_count); ++c)
+        for (const Residue& residue : chain_at(chains, c).residues)
+            if (residue.props.assigned_letter != 'C') return 1;
+    return 0;
+}
+
+FILE* open_or_die(const char* path, const char* mode, const char* label)
+{
+    FILE* file = std::fopen(path, mode);
+    if (file == nullptr) fatal_error("%s: can't open file %s mode %s\n", label, path, mode);
+    return file;
+}
+
+void report_header(const ChainList& chains, FILE* file)
+{
+    if (chains.empty() || chains[0]->info_lines.empty()) return;
+    ReportTemplate tmpl;
+    report_line_template(tmpl, chains);
+    print_report_line(tmpl, std::string("REM  ------------------------ ") + "General information" +
+                                " -----------------------", file);
+    print_report_line(tmpl, kHeadingRem, file);
+    for (const std::string& info : chains[0]->info_lines) {
+        std::vector<char> text(info.begin(), info.end());
+        text.push_back('\0');
+        replace_char(text.data(), '\n', ' ');
+        // A file with DOS line ends leaves a carriage return before the line end.
+        replace_char(text.data(), '\r', ' ');
+        print_report_line(tmpl, text.data(), file);
+    }
+    print_report_line(tmpl, kHeadingRem, file);
+}
+
+void report_summary(const ChainList& chains, int chain_count, FILE* file)
+{
+    ReportTemplate tmpl;
+    report_line_template(tmpl, chains);
+    print_report_line(tmpl, std::string("REM  -------------------- ") + "Secondary structure summary" +
+                                " -------------------", file);
+    for (int c = 0; c < usable_count(chains, chain_count); ++c) {
+        const Chain& chain = chain_at(chains, c);
+        if (!chain.valid) continue;
+        print_report_line(tmpl, kHeadingRem, file);
+        print_report_line(tmpl, format("CHN  %.40s %c", chain.file_name, chain_id_display(chain.id)), file);
+        const int n = chain.residue_count();
+        for (int first = 0; first < n; first += kSummaryBlock) {
+            const int size = n - first < kSummaryBlock ? n - first : kSummaryBlock;
+            std::string ruler = "REM       ";
+            std::string sequence = format("SEQ  %-4d ", first + 1);
+            std::string structure = "STR       ";
+            for (int k = 0; k < kSummaryBlock; ++k) {
+                if (k < size) {
+                    const Residue& r = chain.residues[static_cast<std::size_t>(first + k)];
+                    ruler.push_back((k + 1) % 10 == 0 ? '.' : ' ');
+                    sequence.push_back(one_letter_code(r.name));
+                    structure.push_back(r.props.assigned_letter == 'C' ? ' ' : r.props.assigned_letter);
+                } else {
+                    sequence.push_back(' ');
+                }
+            }
+            sequence += format(" %4d", first + size);
+            structure += "     ";
+            print_report_line(tmpl, kHeadingRem, file);
+            print_report_line(tmpl, ruler, file);
+            print_report_line(tmpl, sequence, file);
+            print_report_line(tmpl, structure, file);
+        }
+    }
+}
+
+void report_runs(const ChainList& chains, int chain_count, FILE* file)
+{
+    if (!has_assignment(chains, chain_count)) return;
+    ReportTemplate tmpl;
+    report_line_template(tmpl, chains);
+    for (int i = 0; i < 3; ++i) print_report_line(tmpl, kHeadingRem, file);
+    std::vector<LetterRun> runs;
+    for (char letter : {'H', 'G', 'I', 'E'}) {
+        for (int c = 0; c < usable_count(chains, chain_count); ++c) {
+            const Chain& chain = chain_at(chains, c);
+            if (!chain.valid) continue;
+            const std::string letters = copy_assigned_letters(chains, c);
+            find_runs(letters.data(), static_cast<int>(letters.size()), letter, runs);
+            const char id = chain_id_display(chain.id);
+            for (const LetterRun& run : runs) {
+                const Residue& a = chain.residues[static_cast<std::size_t>(run.first)];
+                const Residue& b = chain.residues[static_cast<std::size_t>(run.last)];
+                print_report_line(tmpl, format("LOC  %-10s   %3s  %4s %c      %3s   %4s %c", structure_name(letter), a.name,
+                                               a.pdb_number, id, b.name, b.pdb_number, id),
+                                  file);
+            }
+        }
+    }
+}
+
+void report_turns(const ChainList& chains, int chain_count, FILE* file)
+{
+    bool any = false;
+    for (int c = 0; c < usable_count(chains, chain_count); ++c)
+        if (chain_at(chains, c).valid && chain_at(chains, c).assigned_turn_count() > 0) any = true;
+    if (!any) return;
+    ReportTemplate tmpl;
+    report_line_template(tmpl, chains);
+    for (int c = 0; c < usable_count(chains, chain_count); ++c) {
+        const Chain& chain = chain_at(chains, c);
+        if (!chain.valid) continue;
+        const char id = chain_id_display(chain.id);
+        for (const TurnRecord& turn : chain.assigned_turns)
+            print_report_line(tmpl, format("LOC  %-11s  %3s  %4s %c      %3s   %4s %c", structure_name(turn.turn_code),
+                                           turn.first_name, turn.first_number, id, turn.last_name, turn.last_number, id),
+                              file);
+    }
+}
+
+void report_disulfides(const ChainList& chains, FILE* file)
+{
+    if (chains.empty()) return;
+    ReportTemplate tmpl;
+    report_line_template(tmpl, chains);
+    for (const DisulfideRecord& ss : chains[0]->disulfides)
+        print_report_line(tmpl, format("LOC  Disulfide    CYS  %4s %c      CYS   %4s %c         ", ss.first_number,
+                                       chain_id_display(ss.first_chain), ss.last_number,
+                                       chain_id_display(ss.last_chain)) +
+                                    (ss.source == 1 ? "   PDB" : "ENGINE"),
+                          file);
+}
+
+void report_detailed(const ChainList& chains, int chain_count, FILE* file, const EngineOptions& options)
+{
+    ReportTemplate tmpl;
+    report_line_template(tmpl, chains);
+    print_report_line(tmpl, kHeadingRem, file);
+    print_report_line(tmpl, std::string("REM  --------------- ") + "Detailed secondary structure assignment" +
+                                "-------------", file);
+    print_report_line(tmpl, kHeadingRem, file);
+    print_report_line(tmpl, "REM  |---Residue---|    |--Structure--|   |-Phi-|   |-Psi-|  |-Area-|      ", file);
+    for (int c = 0; c < usable_count(chains, chain_count); ++c) {
+        const Chain& chain = chain_at(chains, c);
+        if (!chain.valid) continue;
+        for (int j = 0; j < chain.residue_count(); ++j) {
+            const Residue& r = chain.residues[static_cast<std::size_t>(j)];
+            const ResidueProps& p = r.props;
+            std::string line = format("ASG  %3s %c %4s %4d    %c   %11s   %7.2f   %7.2f   %7.1f", r.name,
+                                      chain_id_display(chain.id), r.pdb_number, j + 1, p.assigned_letter,
+                                      structure_name(p.assigned_letter), static_cast<double>(p.phi),
+                                      static_cast<double>(p.psi), static_cast<double>(p.area));
+            // Columns 26-28 (1-based) take the file's letter, 28-30 the DSSP letter.
+            if (options.file_assignment && line.size() >= 28) {
+                line[25] = ' ';
+                line[26] = p.file_given_letter;
+                line[27] = ' ';
+            }
+            if (options.dssp_comparison && line.size() >= 30) {
+                line[27] = ' ';
+                line[28] = p.dssp_letter;
+                line[29] = ' ';
+                line += format(" %6.1f ", static_cast<double>(p.dssp_area));
+            }
+            print_report_line(tmpl, line, file);
+        }
+    }
+}
+
+void report_hydrogen_bonds(const ChainList& chains, int chain_count, const HBondTable& hbonds, FILE* file)
+{
+    ReportTemplate tmpl;
+    report_line_template(tmpl, chains);
+    print_report_line(tmpl, kHeadingRem, file);
+    print_report_line(tmpl, std::string("REM  ------------------ ") + "Mainchain hydrogen bonds" +
+                                " ------------------------", file);
+    print_report_line(tmpl, kHeadingRem, file);
+    print_report_line(tmpl, "REM  Definition of Barrowe et al., J.Mol.Biol. 226:1143-1159, 1992", file);
+    print_report_line(tmpl, "REM  A1 is the angle between the planes of donor complex and O..N-C", file);
+    print_report_line(tmpl, "REM  A2 is the angle between the planes of acceptor complex and N..O=C", file);
+    print_report_line(tmpl, kHeadingRem, file);
+    const int n = usable_count(chains, chain_count);
+    const Chain* first = chains.empty() ? nullptr : chains[0].get();
+    print_report_line(tmpl, format("HBT  %-6d", first ? first->angular_bond_counts[kAngularTotal] : 0), file);
+    print_report_line(tmpl, format("HBI  %-6d", first ? first->angular_bond_counts[kAngularInterChain] : 0), file);
+    for (int c = 0; c < n; ++c) {
+        const Chain& chain = chain_at(chains, c);
+        if (!chain.valid) continue;
+        print_report_line(tmpl, format("HBC  %-6d  %s %c %4d", chain.angular_bond_counts[kAngularIntraChain],
+                                       chain.file_name, chain_id_display(chain.id), chain.residue_count()),
+                          file);
+    }
+    print_report_line(tmpl, kHeadingRem, file);
+    print_report_line(tmpl, "REM  |--Residue 1--|     |--Residue 2--|  N-O N..O=C O..N-C     A1     A2", file);
+    const int bond_count = hbonds.count();
+    auto bond_at = [&](int index) -> const HBond* {
+        return index >= 0 && index < bond_count ? &hbonds.bonds[static_cast<std::size_t>(index)] : nullptr;
+    };
+    for (int c = 0; c < n; ++c) {
+        const Chain& chain = chain_at(chains, c);
+        if (!chain.valid) continue;
+        const char id = chain_id_display(chain.id);
+        for (int j = 0; j < chain.residue_count(); ++j) {
+            const Residue& r = chain.residues[static_cast<std::size_t>(j)];
+            const ResidueBonds& slots = r.bonds;
+            for (int k = 0; k < slots.donor_count && k < kMaxBondSlots; ++k) {
+                const HBond* bond = bond_at(slots.donor_bonds[k]);
+                if (bond == nullptr || !bond->angular_flag || bond->acceptor == nullptr) continue;
+                print_report_line(tmpl, format("DNR %4s %c %4s %4d -> ", r.name, id, r.pdb_number, j) +
+                                            bond_partner(*bond, bond->acceptor->chain, bond->acceptor->residue),
+                                  file);
+            }
+            for (int k = 0; k < slots.acceptor_count && k < kMaxBondSlots; ++k) {
+                const HBond* bond = bond_at(slots.acceptor_bonds[k]);
+                if (bond == nullptr || !bond->angular_flag || bond->donor == nullptr) continue;
+                print_report_line(tmpl, format("ACC %4s %c %4s %4d -> ", r.name, id, r.pdb_number, j) +
+                                            bond_partner(*bond, bond->donor->chain, bond->donor->residue),
+                                  file);
+            }
+        }
+    }
+}
+
+void write_report(const ChainList& chains, const HBondTable& hbonds, const EngineOptions& options, FILE* file)
+{
+    const int chain_count = static_cast<int>(chains.size());
+    if (options.summary_only) {
+        report_summary(chains, chain_count, file);
+        return;
+    }
+    report_header(chains, file);
+    report_summary(chains, chain_count, file);
+    report_runs(chains, chain_count, file);
+    report_turns(chains, chain_count, file);
+    report_disulfides(chains, file);
+    report_detailed(chains, chain_count, file, options);
+    if (options.report_hbonds) report_hydrogen_bonds(chains, chain_count, hbonds, file);
+}
+
+}  // namespace kelvorn::engine

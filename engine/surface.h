@@ -1,0 +1,106 @@
+// Solvent-accessible surface by the double cubic lattice method: every atom becomes a sphere of its
+// radius plus the probe radius, a fixed set of dots on a unit sphere is laid on each atom sphere, and
+// the dots that lie inside no neighbouring sphere count as exposed surface.
+#pragma once
+
+#include <array>
+#include <cstdarg>
+#include <source_location>
+#include <vector>
+
+#include "engine/records.h"
+
+namespace kelvorn::engine {
+
+// Mode bits of nsc_dclm; they combine. The total area is returned in every mode.
+inline constexpr int kSurfaceDots = 1;
+inline constexpr int kSurfaceVolume = 2;
+inline constexpr int kSurfaceAtomAreas = 4;
+
+// The engine's dot density (642 dots: the icosahedron with edges split in eight) and water probe.
+inline constexpr int kAreaDotDensity = 600;
+inline constexpr double kProbeRadius = 1.4;
+// The lattice size nsc_dclm sorts the unit sphere into.
+inline constexpr int kUnitSphereLattice = 4;
+
+inline constexpr double kFourPi = 12.566370614359172;
+
+// Results of nsc_dclm beyond success and failure.
+inline constexpr int kSurfaceOk = 0;
+inline constexpr int kSurfaceFailed = 1;
+inline constexpr int kSurfaceOutOfMemory = 2;
+
+// The unit sphere with its lattice sort. One sphere is kept at a time and rebuilt when the density or
+// type asked for changes; it belongs to whoever runs the surface (a run or an engine object).
+struct UnitSphere {
+    std::vector<double> dots;  // x, y, z per dot
+    int n_dot = 0;
+    int density = 0;           // the density it was built for
+    int type = 0;              // 10 or 9; stored negated once the dots are sorted into the lattice
+    int lattice_size = 0;      // L
+    double cell_edge = 0.0;    // 2 / L
+    std::vector<int> lattice;  // 2 L^3 + 1 ints: dots per cell (first L^3), then first dot per cell
+
+    // Derived from the lattice sort, for the burial search: the non-empty cells in dot order, each
+    // with the centre of its dots and the largest distance of one of its dots from that centre.
+    struct Cell {
+        int first = 0;
+        int count = 0;
+        double centre[3] = {0.0, 0.0, 0.0};
+        double radius = 0.0;
+    };
+    std::vector<Cell> cells;
+};
+
+// Areas, volume and dots returned by nsc_dclm; only the parts the mode asks for are written.
+struct SurfaceResult {
+    double total_area = 0.0;
+    std::vector<double> atom_areas;  // mode 4: one per atom, in input order
+    double volume = 0.0;             // mode 2
+    std::vector<double> dots;        // mode 1: x, y, z per exposed dot, in the order found
+    int n_dots = 0;                  // mode 1
+};
+
+// Atom radius in angstrom without the probe: O 1.40, N 1.65, CA 1.87, C 1.76, anything else 1.80.
+double atom_radius(const char* atom_name);
+
+// 10 (subdivided icosahedron, 10 t^2 + 2 dots) or 9 (icosahedron and dodecahedron, 30 t^2 + 2 dots),
+// whichever reaches the density with fewer dots.
+int unit_sphere_type(int density);
+
+// The 12 unit vectors of the icosahedron, a vertex at each pole.
+void icosahedron_vertices(std::array<std::array<double, 3>, 12>& out);
+
+// The arcsine as arc_point needs it: ratios a rounding step above 1 give pi / 2.
+double safe_asin(double x);
+
+// The point at fraction m / n along the great arc from unit vector a to unit vector b.
+std::array<double, 3> arc_point(const std::array<double, 3>& a, const std::array<double, 3>& b, int m,
+                                int n);
+
+// Build the dots of type 10 / type 9 into the sphere (replacing its dots) and return their count.
+int ico_arc_dots(UnitSphere& sphere, int density);
+int ico_dod_dots(UnitSphere& sphere, int density);
+
+// Build the unit sphere; a negative type sorts the dots into a lattice of lattice_size^3 cells.
+// 0 on success, 1 when the type is refused.
+int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice_size);
+
+// Double cubic lattice surface of n_atom spheres (coordinates x, y, z per atom; radii with the probe
+// included). kSurfaceOk on success, kSurfaceFailed when there is no atom or no unit sphere,
+// kSurfaceOutOfMemory when the work arrays could not be had. On failure nothing is written to out.
+int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii, int n_atom,
+             int density, int mode, SurfaceResult& out);
+
+// Accessible area of every residue of every valid chain into its props: the sum over its atoms
+// other than hydrogens, at density 600 with the probe of 1.4. Residues of chains without the valid
+// flag keep their area. A lack of memory stops the run with "Out of  memory\n".
+void compute_residue_area(ChainList& chains, UnitSphere& sphere);
+// The same with a unit sphere of its own.
+void compute_residue_area(ChainList& chains);
+
+// "\n---> WARNING : line L in file F\n", the message, " ...!\n\n" on the error stream.
+void report_warning(std::source_location where, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+}  // namespace kelvorn::engine

@@ -1,0 +1,201 @@
+// The kelvorn-assign command run as a user runs it, in the fixture folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kUsageStart = "\nAction: secondary structure assignment\n"
+                                "Usage: kelvorn-assign [Options] InputFile [ > file ]\n";
+const std::string kProtein = "eout_1hel.pdb";
+const std::string kGolden = "eout_1hel_report_h.txt";
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Scratch files of this test process (the suite's tests may run in parallel processes).
+std::string scratch(const std::string& name)
+{
+    return ::testing::TempDir() + "kelvorn_assign_command_" + std::to_string(getpid()) + "_" + name;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command with the arguments in the fixture folder, standard output and error apart.
+Outcome run(const std::string& arguments)
+{
+    const std::string out_path = scratch("stdout"), err_path = scratch("stderr");
+    const std::string command = "cd '" + std::string(KELVORN_TEST_DATA) + "' && '" + KELVORN_ASSIGN_BIN + "' " +
+                                arguments + " >'" + out_path + "' 2>'" + err_path + "' </dev/null";
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = read_file(out_path);
+    outcome.err = read_file(err_path);
+    return outcome;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// The full report with the hydrogen-bond listing of hen lysozyme, byte for byte. After a change of
+// the assignment, regenerate it with: (cd tests/data && ../../build/app/kelvorn-assign -h
+// eout_1hel.pdb > eout_1hel_report_h.txt) and read the difference before checking it in.
+TEST(AssignCommand, GoldenReportWithHydrogenBonds)
+{
+    const Outcome outcome = run("-h " + kProtein);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, read_file(std::string(KELVORN_TEST_DATA) + "/" + kGolden));
+    // Every line lies on the 80-column template with the PDB code at its end.
+    for (const std::string& line : lines_of(outcome.out)) {
+        ASSERT_EQ(line.size(), 79u) << line;
+        EXPECT_EQ(line.substr(75), "1HEL") << line;
+    }
+}
+
+TEST(AssignCommand, ReportVariants)
+{
+    const std::string full = run("-h " + kProtein).out;
+    const Outcome plain = run(kProtein);
+    EXPECT_EQ(plain.status, 0);
+    const std::size_t hbonds = full.find("REM  ------------------ Mainchain hydrogen bonds");
+    ASSERT_NE(hbonds, std::string::npos);
+    // Without -h the report ends before the listing's "REM" line.
+    EXPECT_EQ(plain.out, full.substr(0, full.rfind('\n', hbonds - 2) + 1));
+
+    const Outcome summary = run("-o " + kProtein);
+    EXPECT_EQ(summary.status, 0);
+    const std::size_t start = full.find("REM  -------------------- Secondary structure summary");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_FALSE(summary.out.empty());
+    EXPECT_EQ(full.substr(start, summary.out.size()), summary.out);
+    EXPECT_EQ(summary.out.find("LOC  "), std::string::npos);
+    EXPECT_EQ(summary.out.find("ASG  "), std::string::npos);
+
+    const std::string report = scratch("report.txt");
+    std::remove(report.c_str());
+    const Outcome to_file = run("-h -f" + report + " " + kProtein);
+    EXPECT_EQ(to_file.status, 0);
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(read_file(report), full);
+}
+
+TEST(AssignCommand, BadOptionsPrintTheUsage)
+{
+    const struct { const char* arguments; const char* message; } table[] = {
+        {"-b -b eout_1hel.pdb", "All options must be unique\n"},
+        {"-h -h eout_1hel.pdb", "All options must be unique\n"},
+        {"-g eout_1hel.pdb", ""},
+        {"-i eout_1hel.pdb", ""},
+        {"-tha-100 eout_1hel.pdb", ""},
+        {"-$ -sxcnmapdxcnmapdxcnmap eout_1hel.pdb", ""},  // 20 stringent letters
+        {"-$ -pxFile eout_1hel.pdb", ""},
+        {"", ""},  // no input file
+        {"-o", ""},
+    };
+    for (const auto& row : table) {
+        const Outcome outcome = run(row.arguments);
+        EXPECT_EQ(outcome.status, 0) << row.arguments;
+        EXPECT_EQ(outcome.out, "") << row.arguments;
+        EXPECT_EQ(outcome.err.rfind(row.message + kUsageStart, 0), 0u) << row.arguments << ":\n" << outcome.err;
+    }
+    // With the hidden-options argument the hidden letters are taken, and 19 stringent letters too.
+    for (const char* arguments : {"-$ -i eout_1hel.pdb", "-$ -tha-100 eout_1hel.pdb", "-$ -sxcnmapdxcnmapdxcnma eout_1hel.pdb"}) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.err.find(kUsageStart), std::string::npos) << arguments << ":\n" << outcome.err;
+    }
+}
+
+TEST(AssignCommand, FilesThatCannotBeOpened)
+{
+    {
+        const Outcome outcome = run("/nonexistent/file.pdb");
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "kelvorn-assign: can't open file /nonexistent/file.pdb mode r\n");
+    }
+    {
+        const Outcome outcome = run("-f/nonexistent/dir/report.txt " + kProtein);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "kelvorn-assign: can't open file /nonexistent/dir/report.txt mode w\n");
+    }
+    {
+        SCOPED_TRACE("a MolScript file that cannot be opened is reported and the report still written");
+        const Outcome outcome = run("-m/nonexistent/dir/plot.mol " + kProtein);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "\nCan not open molscript file /nonexistent/dir/plot.mol\n\n");
+        EXPECT_EQ(outcome.out, run(kProtein).out);
+    }
+    {
+        const Outcome outcome = run("-q/nonexistent/dir/seq.fasta " + kProtein);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "Error writing sequence file /nonexistent/dir/seq.fasta\n");
+    }
+}
+
+TEST(AssignCommand, OutputsThatFinishTheCommand)
+{
+    {
+        const Outcome outcome = run("-q " + kProtein);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, ">eout_1hel.pdb A  129   1.700\n"
+                               "KVFGRCELAAAMKRHGLDNYRGYSLGNWVCAAKFESNFNTQATNRNTDGSTDYGILQINS\n"
+                               "RWWCNDGRTPGSRNLCNIPCSALLSSDITASVNCAKKIVSDGNGMNAWVAWRNRCKGTDV\n"
+                               "QAWIRGCRL\n");
+    }
+    {
+        const Outcome outcome = run("-$ -k -x10 -y20 " + kProtein);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out.rfind("1HEL A 9 ( 10 ) 18 ( 20 ) ", 0), 0u) << outcome.out;
+    }
+    {
+        const Outcome outcome = run("-$ -k -y999 " + kProtein);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "Residue 999 does not exist in 1HEL chain A\n");
+    }
+    {
+        const Outcome outcome = run("-$ -w " + kProtein);
+        EXPECT_EQ(outcome.status, 0);
+        const auto lines = lines_of(outcome.out);
+        ASSERT_EQ(lines.size(), 129u * 129u);
+        EXPECT_EQ(lines[0], "A 0 <-> A 0 :   0.000");
+    }
+    {
+        const std::string plot = scratch("plot.mol");
+        std::remove(plot.c_str());
+        const Outcome outcome = run("-m" + plot + " " + kProtein);
+        EXPECT_EQ(outcome.status, 0);
+        const auto lines = lines_of(read_file(plot));
+        ASSERT_GE(lines.size(), 8u);
+        EXPECT_EQ(lines[1], "read mol \"eout_1hel.pdb\";");
+        EXPECT_EQ(lines.back(), "end_plot");
+    }
+}
