@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/dssp_compare.h"
 #include "engine/geometry.h"
 #include "engine/hbonds.h"
 #include "engine/helices.h"
@@ -119,10 +120,10 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
 
     // The file's own assignment (-b) and the DSSP comparison (-d).
     if (options.file_assignment) {
-        // apply_pdb_assignment(chains, options);
+        apply_pdb_assignment(chains, chain_count);
     }
     if (options.dssp_comparison) {
-        // compare_with_dssp(chains, options);
+        compare_with_dssp(chains, chain_count, options);
     }
 
     // Backbone torsions of every chain.

@@ -206,16 +206,20 @@ void apply_pdb_assignment(ChainList& chains, int chain_count)
     }
 }
 
-void copy_file_letters(const ChainList& chains, int chain, char* buffer)
+std::string copy_file_letters(const ChainList& chains, int chain_index)
 {
-    for (const Residue& residue : chains[static_cast<std::size_t>(chain)]->residues)
-        *buffer++ = residue.props.file_given_letter;
+    std::string letters;
+    for (const Residue& residue : chains[static_cast<std::size_t>(chain_index)]->residues)
+        letters.push_back(residue.props.file_given_letter);
+    return letters;
 }
 
-void copy_dssp_letters(const ChainList& chains, int chain, char* buffer)
+std::string copy_dssp_letters(const ChainList& chains, int chain_index)
 {
-    for (const Residue& residue : chains[static_cast<std::size_t>(chain)]->residues)
-        *buffer++ = residue.props.dssp_letter;
+    std::string letters;
+    for (const Residue& residue : chains[static_cast<std::size_t>(chain_index)]->residues)
+        letters.push_back(residue.props.dssp_letter);
+    return letters;
 }
 
 }  // namespace kelvorn::engine

@@ -41,8 +41,8 @@ void append_dssp_residue(DsspChain& dssp, const Chain& chain);
 void compare_with_dssp(ChainList& chains, int chain_count, EngineOptions& options);
 // Option -b: the file-given letters from the chains' HELIX, SHEET and TURN records.
 void apply_pdb_assignment(ChainList& chains, int chain_count);
-// One letter per residue of chain index, into buffer (no terminating character).
-void copy_file_letters(const ChainList& chains, int chain, char* buffer);
-void copy_dssp_letters(const ChainList& chains, int chain, char* buffer);
+// The file-given, or the DSSP, letter of every residue of chains[chain_index], in residue order.
+std::string copy_file_letters(const ChainList& chains, int chain_index);
+std::string copy_dssp_letters(const ChainList& chains, int chain_index);
 
 }  // namespace kelvorn::engine

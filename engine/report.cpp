@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/compare_stats.h"
 #include "engine/outputs.h"
 #include "engine/run_failure.h"
 
@@ -340,6 +341,10 @@ void write_report(const ChainList& chains, const HBondTable& hbonds, const Engin
     report_turns(chains, chain_count, file);
     report_disulfides(chains, file);
     report_detailed(chains, chain_count, file, options);
+    // Beside the listing with its file-given and DSSP columns: the per-chain comparison line,
+    // with the segment counts when -z asked for the differences.
+    if (options.differences || (options.file_assignment && options.dssp_comparison))
+        report_assignment_differences(chains, chain_count, options.differences ? 1 : 0, file);
     if (options.report_hbonds) report_hydrogen_bonds(chains, chain_count, hbonds, file);
 }
 

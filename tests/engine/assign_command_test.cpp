@@ -199,3 +199,38 @@ TEST(AssignCommand, OutputsThatFinishTheCommand)
         EXPECT_EQ(lines.back(), "end_plot");
     }
 }
+
+// The comparison with the file's own records and with mkdssp's classic output for the same file.
+TEST(AssignCommand, ComparisonWithDsspAndFileRecords)
+{
+    const Outcome z = run("-$ -z -d1hel.dssp " + kProtein);
+    ASSERT_EQ(z.status, 0) << z.err;
+    std::string line;
+    for (const std::string& l : lines_of(z.out))
+        if (l.rfind("DIFF", 0) == 0) line = l;
+    EXPECT_EQ(line + "\n", read_file(std::string(KELVORN_TEST_DATA) + "/1hel_diff_el.txt"));
+    // The listing carries the file's and DSSP's letters and DSSP's area: residue 2 is a bridge for
+    // mkdssp and for the engine, coil for the file's records.
+    EXPECT_NE(z.out.find("\nASG  VAL A    2    2    B C B    Bridge   -100.28    105.17      98.2   98.0 EL\n"),
+              std::string::npos);
+
+    const Outcome bd = run("-$ -b -d1hel.dssp " + kProtein);
+    ASSERT_EQ(bd.status, 0) << bd.err;
+    EXPECT_NE(bd.out.find("\nDIFF "), std::string::npos);
+    EXPECT_EQ(run("-$ -b " + kProtein).out.find("DIFF"), std::string::npos);
+
+    const Outcome missing = run("-$ -z -dno_such.dssp " + kProtein);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "NODSSP Dssp file for " + kProtein + " not found\n");
+
+    // A DSSP file of another protein: its chain differs residue by residue.
+    std::string other = read_file(std::string(KELVORN_TEST_DATA) + "/1hel.dssp");
+    const std::size_t first = other.find("\n    1    1 A K");
+    ASSERT_NE(first, std::string::npos);
+    other[first + 14] = 'W';
+    const std::string path = scratch("other.dssp");
+    std::ofstream(path, std::ios::binary) << other;
+    const Outcome differs = run("-$ -z -d" + path + " " + kProtein);
+    EXPECT_EQ(differs.status, 1);
+    EXPECT_EQ(differs.err, "PDBDSSPDIF Chain " + path + "A differs from " + kProtein + "A\n");
+}

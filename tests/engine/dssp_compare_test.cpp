@@ -212,9 +212,7 @@ TEST(FileAssignment, LetterPriorities)
     // 1-3 H (3 stays H under the strand), 4 E (the turn keeps strands), 5 I->T, 6-8 G->T.
     EXPECT_EQ(file_letters(*chains[0]), "HHHETTTTCCCC");
 
-    std::string buffer(12, '?');
-    copy_file_letters(chains, 0, buffer.data());
-    EXPECT_EQ(buffer, "HHHETTTTCCCC");
+    EXPECT_EQ(copy_file_letters(chains, 0), "HHHETTTTCCCC");
 }
 
 }  // namespace
