@@ -1,5 +1,7 @@
 #include "platform/dialog_surface.h"
 
+#include "platform/console_text.h"
+
 #include <ostream>
 
 namespace kelvorn::platform {
@@ -22,7 +24,7 @@ void ConsoleSurface::ShowMessage(const std::string& text) { messages_.push_back(
 void ConsoleSurface::ShowError(const std::string& text)
 {
     errors_.push_back(text);
-    err_ << text << '\n' << std::flush;
+    err_ << ConsoleText(text) << '\n' << std::flush;
 }
 
 std::string ConsoleSurface::ChooseFolder(const std::string& title)

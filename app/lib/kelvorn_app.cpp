@@ -2,6 +2,7 @@
 
 #include "app/lib/dialog_texts.h"
 #include "app/lib/kelvorn_dlg.h"
+#include "platform/console_text.h"
 #include "platform/dialog_surface.h"
 
 #include <ostream>
@@ -18,7 +19,7 @@ void KelvornApp::PrintUsage(std::ostream& out)
            "    Runs the Analyze batch of the MERIDALE-Simple dialog on every file whose name\n"
            "    contains \".pdb\" in FOLDER and its sub-folders (default: the dialog's built-in\n"
            "    data directory \""
-        << texts::kDefaultFolder
+        << platform::ConsoleText(texts::kDefaultFolder)
         << "\").\n"
            "    For each file the assignment engine computes the reference secondary structure and\n"
            "    the rule stages predict one from the sequence. Writes into the current directory:\n"
@@ -43,7 +44,7 @@ int KelvornApp::Analyze(const std::string& folder, std::ostream& out, std::ostre
     const int ok = dlg.OnAnalyze();
     if (ok == 1) {
         out << texts::kLastPdbIdLabel << ": " << surface.GetControlText(kIdLastPdbId) << '\n';
-        for (const std::string& m : surface.messages()) out << m << '\n';
+        for (const std::string& m : surface.messages()) out << platform::ConsoleText(m) << '\n';
     }
     out.flush();
     return ok == 1 ? 0 : 1;

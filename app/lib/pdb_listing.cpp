@@ -1,6 +1,7 @@
 #include "app/lib/pdb_listing.h"
 
 #include "app/lib/dialog_texts.h"
+#include "platform/console_text.h"
 #include "platform/directory.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ bool listFolder(const std::string& folder, std::vector<std::string>& out, int re
 {
     platform::DirectoryEnumeration dir;
     if (!dir.Open(folder)) {
-        if (!top) std::cerr << texts::kSearchFailed << '\n';
+        if (!top) std::cerr << platform::ConsoleText(texts::kSearchFailed) << '\n';
         return false;
     }
     open.push_back(dir.Identity());

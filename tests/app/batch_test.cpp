@@ -24,6 +24,8 @@ const fs::path kTree = fs::path(KELVORN_TEST_DATA) / "batch_tree";
 const fs::path kGolden = fs::path(KELVORN_TEST_DATA) / "batch_expected";
 const std::string kFolder = "batch";
 const std::string kSearchFailed = "\xCB\xD1\xCB\xF7\xCA\xA7\xB0\xDC!";
+// The same message as the terminal shows it (UTF-8).
+const std::string kSearchFailedOnConsole = "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!";
 
 bool regenerating()
 {
@@ -193,7 +195,7 @@ TEST_F(Batch, FolderThatCannotBeSearchedLeavesEarlierFilesUntouched)
     EXPECT_EQ(surface.messages(), std::vector<std::string>{"OK"});
     EXPECT_EQ(surface.errors(), std::vector<std::string>(5, kSearchFailed));
     std::string errors;
-    for (int i = 0; i < 5; ++i) errors += kSearchFailed + "\n";
+    for (int i = 0; i < 5; ++i) errors += kSearchFailedOnConsole + "\n";
     EXPECT_EQ(err.str(), errors);
     EXPECT_EQ(surface.GetControlText(kIdLastPdbId), lastId);
 }
@@ -226,13 +228,13 @@ TEST_F(Batch, CommandLineWritesTheSameFiles)
     const CommandResult missing = runCommand(KELVORN_BIN, {"analyze", "batch/missing"}, dir());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, kSearchFailed + "\n");
+    EXPECT_EQ(missing.err, kSearchFailedOnConsole + "\n");
     EXPECT_TRUE(readOutputs() == inProcess);
 
     // Without a folder the built-in default folder is searched, which does not exist here.
     const CommandResult byDefault = runCommand(KELVORN_BIN, {"analyze"}, dir());
     EXPECT_EQ(byDefault.status, 1);
-    EXPECT_EQ(byDefault.err, kSearchFailed + "\n");
+    EXPECT_EQ(byDefault.err, kSearchFailedOnConsole + "\n");
 }
 
 TEST_F(Batch, CommandLineUsage)
@@ -241,6 +243,11 @@ TEST_F(Batch, CommandLineUsage)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: kelvorn analyze [FOLDER]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("Results.txt"), std::string::npos);
+    // The default folder as the terminal shows it: E:\科研\学校类项目\蛋白质\data in UTF-8.
+    EXPECT_NE(help.out.find("\"E:\\\xE7\xA7\x91\xE7\xA0\x94\\\xE5\xAD\xA6\xE6\xA0\xA1\xE7\xB1\xBB\xE9\xA1\xB9\xE7\x9B\xAE\\"
+                            "\xE8\x9B\x8B\xE7\x99\xBD\xE8\xB4\xA8\\data\""),
+              std::string::npos)
+        << help.out;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"analyze", "a", "b"}, {"frobnicate"}}) {
         const CommandResult bad = runCommand(KELVORN_BIN, args, dir());
         EXPECT_EQ(bad.status, 2);

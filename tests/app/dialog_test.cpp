@@ -1,6 +1,7 @@
 // The window side of the dialog over the console surface: preset texts, the folder chooser, Exit.
 #include "app/lib/dialog_texts.h"
 #include "app/lib/kelvorn_dlg.h"
+#include "platform/console_text.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,21 @@ TEST(KelvornDlg, DataDirectoryTakesTheChosenFolderOrKeepsTheText)
     EXPECT_FALSE(surface.closed());
     dlg.OnExit();
     EXPECT_TRUE(surface.closed());
+}
+
+TEST(ConsoleText, GbkTextsAsTheTerminalShowsThem)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {texts::kSearchFailed, "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!"},   // 搜索失败!
+        {texts::kFolderMissing, "\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9\xE4\xB8\x8D\xE5\xAD\x98\xE5\x9C\xA8"},
+        {"OK", "OK"},
+        {"", ""},
+        {"\xFF\xFF", "\xFF\xFF"},   // not GBK: passed through
+        {"a\xC6", "a\xC6"},           // a cut-off character: passed through
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::ConsoleText(c.in), c.out) << c.in;
 }
 
 }  // namespace
