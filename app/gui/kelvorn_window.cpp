@@ -1,6 +1,7 @@
 #include "app/gui/kelvorn_window.h"
 
 #include "app/lib/dialog_texts.h"
+#include "platform/console_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,26 +21,9 @@
 #include <QStringDecoder>
 
 #include <cstdlib>
-#include <iconv.h>
 #include <memory>
 
 namespace kelvorn::gui {
-
-std::string gbkToUtf8(const std::string& gbk)
-{
-    iconv_t cd = ::iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return gbk;
-    std::string out(gbk.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(gbk.data());
-    std::size_t inLeft = gbk.size();
-    char* o = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t r = ::iconv(cd, &in, &inLeft, &o, &outLeft);
-    ::iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1)) return gbk;
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 QString displayText(const std::string& bytes)
 {
@@ -47,7 +31,7 @@ QString displayText(const std::string& bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString asUtf8 = utf8(raw);
     if (!utf8.hasError()) return asUtf8;
-    return QString::fromStdString(gbkToUtf8(bytes));
+    return QString::fromStdString(platform::ConsoleText(bytes));
 }
 
 namespace {

@@ -26,7 +26,6 @@ namespace kelvorn::gui {
 
 // Control texts are bytes: file-system bytes for folders, GBK for the system's own texts.
 QString displayText(const std::string& bytes);
-std::string gbkToUtf8(const std::string& gbk);
 
 class KelvornWindow;
 
