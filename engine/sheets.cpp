@@ -1,8 +1,10 @@
 #include "engine/sheets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/hbonds.h"
 #include "engine/phipsi_maps.h"
@@ -193,14 +195,36 @@ void assign_sheets(ChainList& chains, int i, int j, const HBondTable& table, con
                                    threshold, options, test_only);
     };
 
+    std::vector<int> candidates;
     for (int a = 0; a < ni; ++a) {
         if (!in_use(*ri(a)) || a + 2 >= ni)
             continue;
         if (!has_map_cells(ri(a)->props, sheet_map) || !has_map_cells(ri(a + 1)->props, sheet_map)
             || !has_map_cells(ri(a + 2)->props, sheet_map))
             continue;
-        for (int b = same ? a + 1 : 0; b < nj; ++b) {
-            if (!in_use(*rj(b)))
+        // Every test below starts with a bond between one of a-1, a, a+1 and one of b-1, b, b+1
+        // (through the residues' bond slots); residues b without such a bond give no pattern and no
+        // listing, so only the neighbours of a's bond partners in chain j are visited, ascending.
+        candidates.clear();
+        for (int x = a - 1; x <= a + 1; ++x) {
+            if (x < 0 || x >= ni)
+                continue;
+            const ResidueBonds& rb = ri(x)->bonds;
+            for (int k = 0; k < rb.donor_count; ++k) {
+                const HBondAcceptor& acc = *table.bonds[static_cast<std::size_t>(rb.donor_bonds[k])].acceptor;
+                if (acc.chain == &cj)
+                    candidates.insert(candidates.end(), {acc.residue - 1, acc.residue, acc.residue + 1});
+            }
+            for (int k = 0; k < rb.acceptor_count; ++k) {
+                const HBondDonor& don = *table.bonds[static_cast<std::size_t>(rb.acceptor_bonds[k])].donor;
+                if (don.chain == &cj)
+                    candidates.insert(candidates.end(), {don.residue - 1, don.residue, don.residue + 1});
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const int b : candidates) {
+            if (b < (same ? a + 1 : 0) || b >= nj || !in_use(*rj(b)))
                 continue;
             // 1. a -> b and b -> a.
             if (!same || b - a >= 3)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "assignment_support.h"
+#include "engine/assign_engine.h"
 #include "engine/run_failure.h"
 
 using namespace kelvorn::engine;
@@ -227,4 +230,24 @@ TEST(HBonds, WeakerDuplicateLosesItsEnergyFlag)
         for (std::size_t k = 0; k < c.energies.size(); ++k)
             EXPECT_EQ(table.bonds[k].energy_flag, c.flags_after[k]) << "case " << &c - cases << " bond " << k;
     }
+}
+
+TEST(HBonds, TooManyBondsFailThatRunAndTheNextRunGoesOn)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "eassign_too_many_bonds.pdb").string();
+    write_pdb(stacked_chains(30, 10, 0.05, 0.05), path);
+    kelvorn::engine::AssignEngine engine;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(engine.run(path), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Number of hydrogen bonds exceeds current limit of 50000 in " + path + "\n"), std::string::npos);
+    ASSERT_EQ(engine.results.size(), 2u);
+    EXPECT_EQ(engine.results[0], std::string(300, 'A'));
+    EXPECT_EQ(engine.results[1], std::string(300, 'C'));
+    std::remove(path.c_str());
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(engine.run(std::string(KELVORN_TEST_DATA) + "/eassign_1a1x.pdb"), 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(engine.results[0].size(), 106u);
 }
