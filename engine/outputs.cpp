@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/geometry.h"
 #include "engine/run_failure.h"
 
 namespace kelvorn::engine {
@@ -14,13 +15,6 @@ namespace {
 
 constexpr float kContactDistance = 6.0f;
 constexpr int kSequenceLineWidth = 60;
-
-// Euclidean distance of two atoms, summed in float.
-float atom_distance(const float a[3], const float b[3])
-{
-    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 const char* number_text(const Chain& chain, int index)
 {
@@ -143,7 +137,7 @@ void print_ca_distances(const ChainList& chains, const EngineOptions& options)
                     const Residue& rb = chain_j->residues[static_cast<std::size_t>(b)];
                     std::printf("%c %d <-> %c %d : %7.3f\n", chain_id_display(chain_i->id), a,
                                 chain_id_display(chain_j->id), b,
-                                static_cast<double>(atom_distance(ra.coordinates[ca_a], rb.coordinates[ca_b])));
+                                static_cast<double>(distance(ra.coordinates[ca_a], rb.coordinates[ca_b])));
                 }
             }
         }
@@ -165,7 +159,7 @@ double contact_order(const Chain& chain, int first, int end)
                 if (std::strcmp(rp.atom_names[a], "H") == 0) continue;
                 for (int b = 0; b < rq.atom_count; ++b) {
                     if (std::strcmp(rq.atom_names[b], "H") == 0) continue;
-                    if (atom_distance(rp.coordinates[a], rq.coordinates[b]) < kContactDistance) {
+                    if (distance(rp.coordinates[a], rq.coordinates[b]) < kContactDistance) {
                         separation_sum += std::abs(p - q);
                         ++contacts;
                     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/geometry.h"
 #include "engine/outputs.h"
 #include "engine/run_failure.h"
 
@@ -220,4 +221,19 @@ TEST(Outputs, ContactOrderSkipsOnlyAtomsNamedExactlyH)
         const double expected = std::string(name) == "H" ? 0.0 : 100.0 * (1 + 2) / 2 / 4;
         EXPECT_DOUBLE_EQ(ke::contact_order(*chain, 0, 3), expected) << name;
     }
+}
+
+TEST(Outputs, ContactsAreMeasuredWithTheEngineDistance)
+{
+    // Two atoms a rounding step below 6.0 apart as the engine's distance sums the squares; the plain
+    // float arithmetic of the components rounds the same pair to 6.0 exactly.
+    const float a[3] = {43.6250229f, 30.2247543f, 29.6545944f};
+    const float b[3] = {39.8977051f, 33.1286583f, 25.9566975f};
+    ASSERT_LT(ke::distance(a, b), 6.0f);
+    auto chain = make_chain('A', "CC", 10.0f);
+    for (int c = 0; c < 3; ++c) {
+        chain->residues[0].coordinates[0][c] = a[c];
+        chain->residues[1].coordinates[0][c] = b[c];
+    }
+    EXPECT_DOUBLE_EQ(ke::contact_order(*chain, 0, 2), 100.0 / 3.0);
 }
