@@ -150,15 +150,3 @@ void BM_Mkdssp(benchmark::State& state)
 BENCHMARK(BM_Mkdssp)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
-
-// The benchmark binary's entry point, for as long as no other benchmark file brings one: a file
-// with its own main() takes precedence over this weak one.
-__attribute__((weak)) int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
