@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace kelvorn::engine {
@@ -145,6 +146,10 @@ void complete_chains(ChainList& chains, const EngineOptions& options, const Read
     }
 }
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 bool starts_with(const char* line, const char* prefix)
 {
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
@@ -154,11 +159,12 @@ bool starts_with(const char* line, const char* prefix)
 
 int read_pdb_file(ChainList& chains, const EngineOptions& options)
 {
-    std::FILE* file = std::fopen(options.input_file, "rb");
+    // Closed on every way out, an allocation failure in the middle of the file included.
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(options.input_file, "rb"));
     if (file == nullptr) return 0;
 
     auto state = std::make_unique<ReaderState>();
-    LineReader reader(file);
+    LineReader reader(file.get());
     char line[kMaxLineLength + 1];
     int ok = 1;
     while (ok && reader.next(line)) {
@@ -201,7 +207,7 @@ int read_pdb_file(ChainList& chains, const EngineOptions& options)
             ok = read_atom_record(line, chains, options, *state);
         }
     }
-    std::fclose(file);
+    file.reset();
     if (!ok) return 0;
     complete_chains(chains, options, *state);
     return 1;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/options.h"
 #include "engine/pdb_reader.h"
@@ -56,6 +58,18 @@ std::string five_residues(int& serial, char chain, int first = 1)
         text += residue_lines(serial, names[i], chain, std::to_string(first + i).c_str(), 4.0f * i);
     }
     return text;
+}
+
+// A line with each text placed at its 1-based column, blanks between, and the line end.
+std::string placed(std::initializer_list<std::pair<int, const char*>> fields)
+{
+    std::string line;
+    for (const auto& [col, text] : fields) {
+        const std::size_t at = static_cast<std::size_t>(col - 1);
+        if (line.size() < at + std::strlen(text)) line.resize(at + std::strlen(text), ' ');
+        line.replace(at, std::strlen(text), text);
+    }
+    return line + "\n";
 }
 
 }  // namespace
@@ -327,6 +341,98 @@ TEST(PdbReader, CapacitiesARealFileCanReachKeepTheFirstEntries)
     EXPECT_EQ(chain.info_line_count(), kMaxInfoLines);
     EXPECT_EQ(chain.info_lines.back(), "AUT  999\n");
     EXPECT_EQ(chain.residue_count(), 5);
+}
+
+// Every field sits directly against its neighbours (insertion codes, a class or comment running on),
+// so only the blanked columns keep the words apart.
+TEST(PdbReader, RecordColumnsWithTheirBlankedNeighbours)
+{
+    std::string text;
+    text += placed({{1, "HELIX"}, {10, "1"}, {14, "1"}, {16, "SER"}, {20, "B"}, {22, "1234"}, {26, "A"},
+                    {28, "LEU"}, {32, "B"}, {34, "1240"}, {38, "C"}, {39, "123"}});
+    text += placed({{1, "HELIX"}, {10, "2"}, {14, "2"}, {16, "GLY"}, {20, "B"}, {22, "   7"}});  // ends early
+    text += placed({{1, "TURN"}, {10, "1"}, {14, "T1"}, {16, "SER"}, {20, "B"}, {21, "1234"}, {25, "D"},
+                    {27, "GLY"}, {31, "B"}, {32, "1237"}, {36, "E"}});
+    text += placed({{1, "SSBOND"}, {10, "1"}, {12, "CYS"}, {16, "B"}, {18, "1234"}, {22, "F"}, {26, "CYS"},
+                    {30, "C"}, {32, "1240"}, {36, "G"}});
+    text += placed({{1, "SHEET"}, {10, "1"}, {12, "ABC"}, {16, "2"}, {18, "ILE"}, {22, "B"}, {23, "   1"},
+                    {29, "VAL"}, {33, "B"}, {34, "   5"}, {39, " 0"}});
+    text += placed({{1, "SHEET"}, {10, "2"}, {12, "ABC"}, {16, "2"}, {18, "LYS"}, {22, "B"}, {23, "1234"},
+                    {27, "H"}, {29, "ASP"}, {33, "B"}, {34, "1240"}, {38, "I"}, {39, "-1"}, {43, "N"},
+                    {46, "LYS"}, {50, "B"}, {51, "1235"}, {55, "J"}, {58, "O"}, {61, "VAL"}, {65, "B"},
+                    {66, "  12"}, {70, "K"}});
+    int s = 1;
+    text += five_residues(s, 'B');
+    std::string altloc_a = atom_line(s++, "CB", "LEU", 'B', "5", 1.0f, 2.0f, 3.0f, 'A');
+    text += altloc_a;
+    const ReadOutcome out = read_text("columns_records.pdb", text);
+    ASSERT_EQ(out.ok, 1) << out.error_output;
+    ASSERT_EQ(out.chains.size(), 1u);
+    const Chain& chain = *out.chains[0];
+
+    ASSERT_EQ(chain.helix_count(), 2);
+    const HelixRecord& h = chain.helices[0];
+    EXPECT_STREQ(h.first_name, "SER");
+    EXPECT_STREQ(h.last_name, "LEU");
+    EXPECT_STREQ(h.first_number, "1234");
+    EXPECT_STREQ(h.last_number, "1240");
+    EXPECT_EQ(h.first_icode, 'A');
+    EXPECT_EQ(h.last_icode, 'C');
+    EXPECT_EQ(h.helix_class, 12);  // columns 39-40; column 41 is blanked
+    const HelixRecord& short_helix = chain.helices[1];
+    EXPECT_STREQ(short_helix.first_name, "GLY");
+    EXPECT_STREQ(short_helix.last_name, "");  // columns beyond the line end give empty words
+    EXPECT_STREQ(short_helix.last_number, "");
+    EXPECT_EQ(short_helix.last_icode, '\0');
+    EXPECT_EQ(short_helix.helix_class, 0);
+
+    ASSERT_EQ(chain.file_turn_count(), 1);
+    const TurnRecord& t = chain.file_turns[0];
+    EXPECT_STREQ(t.first_name, "SER");
+    EXPECT_STREQ(t.last_name, "GLY");
+    EXPECT_STREQ(t.first_number, "1234");
+    EXPECT_STREQ(t.last_number, "1237");
+    EXPECT_EQ(t.first_icode, 'D');
+    EXPECT_EQ(t.last_icode, 'E');
+
+    ASSERT_EQ(chain.disulfide_count(), 1);
+    const DisulfideRecord& d = chain.disulfides[0];
+    EXPECT_STREQ(d.first_number, "1234");
+    EXPECT_STREQ(d.last_number, "1240");
+    EXPECT_EQ(d.first_icode, 'F');
+    EXPECT_EQ(d.last_icode, 'G');
+    EXPECT_EQ(d.first_chain, 'B');
+    EXPECT_EQ(d.last_chain, 'C');
+    EXPECT_EQ(d.source, 1);
+
+    ASSERT_EQ(chain.sheet_count(), 1);
+    EXPECT_STREQ(chain.sheets[0].sheet_id, "ABC");
+    ASSERT_EQ(chain.sheets[0].strand_count, 2);
+    const SheetStrand& e = chain.sheets[0].strands[1];
+    EXPECT_STREQ(e.first_name, "LYS");
+    EXPECT_STREQ(e.last_name, "ASP");
+    EXPECT_STREQ(e.first_number, "1234");
+    EXPECT_STREQ(e.last_number, "1240");
+    EXPECT_EQ(e.first_icode, 'H');
+    EXPECT_EQ(e.last_icode, 'I');
+    EXPECT_EQ(e.sense, -1);
+    EXPECT_EQ(e.has_registration, 1);
+    EXPECT_STREQ(e.reg_atom_name, "N");
+    EXPECT_STREQ(e.reg_residue_name, "LYS");
+    EXPECT_STREQ(e.reg_number, "1235");
+    EXPECT_EQ(e.reg_icode, 'J');
+    EXPECT_STREQ(e.reg_prev_atom_name, "O");
+    EXPECT_STREQ(e.reg_prev_residue_name, "VAL");
+    EXPECT_STREQ(e.reg_prev_number, "12");
+    EXPECT_EQ(e.reg_prev_icode, 'K');
+    EXPECT_EQ(chain.sheets[0].strands[0].has_registration, 0);
+
+    // An atom with alternate location 'A' keeps its name without the location letter.
+    ASSERT_EQ(chain.residue_count(), 5);
+    const Residue& last = chain.residues[4];
+    ASSERT_EQ(last.atom_count, 5);
+    EXPECT_STREQ(last.atom_names[4], "CB");
+    EXPECT_FLOAT_EQ(last.coordinates[4][2], 3.0f);
 }
 
 TEST(PdbReader, HeaderRecordsSetMethodResolutionAndFlags)
