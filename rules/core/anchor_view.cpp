@@ -44,4 +44,12 @@ void AnchorView::markIdOnly(int from, int to, char ruleId) const
         if (q >= 0 && q < static_cast<int>(d.size())) d[static_cast<std::size_t>(q)] = ruleId;
 }
 
+std::string_view PredictionModel::SequenceWindow(int a, int b) const
+{
+    const int lo = a < 0 ? 0 : a;
+    const int hi = b >= length() ? length() - 1 : b;
+    if (lo > hi) return {};
+    return std::string_view(ProteinSequence).substr(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi - lo + 1));
+}
+
 }  // namespace kelvorn

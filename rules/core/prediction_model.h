@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,11 @@ public:
     // mark from..to (offsets, inclusive) with prediction letter and rule identifier.
     void mark(int from, int to, char pred, char ruleId) const;
     void mark(int off, char pred, char ruleId) const { mark(off, off, pred, ruleId); }
+    // mark o1 and o2 (and further single offsets) with the same letter and identifier.
+    void markAt(std::initializer_list<int> offs, char pred, char ruleId) const
+    {
+        for (int off : offs) mark(off, pred, ruleId);
+    }
     void clear(int from, int to, char ruleId) const { mark(from, to, ' ', ruleId); }
     void markPredOnly(int from, int to, char pred) const;
     void markIdOnly(int from, int to, char ruleId) const;
@@ -96,6 +102,16 @@ public:
     int length() const { return static_cast<int>(ProteinSequence.size()); }
 
     AnchorView at(int k, int i) { return AnchorView(*this, k, i); }
+
+    // The part of ProteinSequence from a to b inclusive, clipped to the sequence (empty when a > b).
+    std::string_view SequenceWindow(int a, int b) const;
+    // The window a..b holds word as a substring.
+    bool WindowContains(int a, int b, std::string_view word) const
+    {
+        return SequenceWindow(a, b).find(word) != std::string_view::npos;
+    }
+    // Writes pred and ruleId at every position a..b (absolute, inclusive) of stage k.
+    void MarkSpan(int k, int a, int b, char pred, char ruleId) { at(k, a).mark(0, b - a, pred, ruleId); }
 
     // ---- per-protein driver and residue classes ----
     static char ResidueClass(char letter);

@@ -4,17 +4,6 @@
 
 namespace kelvorn {
 
-namespace {
-
-// "mark o1 and o2": two single positions with the same letter and identifier.
-void markBoth(const AnchorView& a, int o1, int o2, char pred, char ruleId)
-{
-    a.mark(o1, pred, ruleId);
-    a.mark(o2, pred, ruleId);
-}
-
-}  // namespace
-
 void PredictionModel::ApplyRuleStage1()
 {
     const int k = 1;
@@ -40,19 +29,19 @@ void PredictionModel::Stage1Rules1to3(int k)
         // '1' left, i >= 2: C[-2] = 'G'; S[-1] not in "PNDGS"; mark 0 and -2 'E',
         //   and -1 too when S[0] in "VILMFY" and S[-2] in "VILMFY"
         if (i >= 2 && a.c(-2) == 'G' && a.notS(-1, "PNDGS")) {
-            markBoth(a, 0, -2, 'E', '1');
+            a.markAt({0, -2}, 'E', '1');
             if (a.S(0, "VILMFY") && a.S(-2, "VILMFY")) a.mark(-1, 'E', '1');
         }
         // '1' right, i < n-2: C[+2] = 'G'; S[+1] not in "PNDGS"; mark 0 and +2 'E',
         //   and +1 too when S[0] in "VILMFY" and S[+2] in "VILMFY"
         if (i < n - 2 && a.c(+2) == 'G' && a.notS(+1, "PNDGS")) {
-            markBoth(a, 0, +2, 'E', '1');
+            a.markAt({0, +2}, 'E', '1');
             if (a.S(0, "VILMFY") && a.S(+2, "VILMFY")) a.mark(+1, 'E', '1');
         }
         // '2' first form, left, i >= 2: S[-2] in "KR"; S[-1] not in "PGNDS"; veto S[-3] in "PG";
         //   mark 0 and -2 'E'
         if (i >= 2 && a.S(-2, "KR") && a.notS(-1, "PGNDS") && !a.S(-3, "PG"))
-            markBoth(a, 0, -2, 'E', '2');
+            a.markAt({0, -2}, 'E', '2');
         // '2' second form, left, i >= 2: S[-2] in "KR"; S[-1] in "D"; i = 2 or S[-3] in "D" or
         //   S[+1] in "D"; 'E' at 0, 'e' at -1, 'E' at -2
         if (i >= 2 && a.S(-2, "KR") && a.S(-1, "D") && (i == 2 || a.S(-3, "D") || a.S(+1, "D"))) {
@@ -61,7 +50,7 @@ void PredictionModel::Stage1Rules1to3(int k)
         // '2' first form, right, i < n-2: S[+2] in "KR"; S[+1] not in "PGNDS"; veto S[+3] in "PG";
         //   mark 0 and +2 'E'
         if (i < n - 2 && a.S(+2, "KR") && a.notS(+1, "PGNDS") && !a.S(+3, "PG"))
-            markBoth(a, 0, +2, 'E', '2');
+            a.markAt({0, +2}, 'E', '2');
         // '2' second form, right, i < n-2: S[+2] in "KR"; S[+1] in "D"; i = n-3 or S[+3] in "D" or
         //   S[-1] in "D"; 'E' at 0, 'e' at +1, 'E' at +2
         if (i < n - 2 && a.S(+2, "KR") && a.S(+1, "D") && (i == n - 3 || a.S(+3, "D") || a.S(-1, "D"))) {
@@ -105,25 +94,25 @@ void PredictionModel::Stage1Rules4toA(int k)
         const bool left = i >= 2;
 
         // '4' right: S[0] in "AIVL"; S[+2] in "EQH"; S[+1] not in "PGND"; mark 0 and +2 'E'
-        if (right && a.S(0, "AIVL") && a.S(+2, "EQH") && a.notS(+1, "PGND")) markBoth(a, 0, +2, 'E', '4');
+        if (right && a.S(0, "AIVL") && a.S(+2, "EQH") && a.notS(+1, "PGND")) a.markAt({0, +2}, 'E', '4');
         // '4' left: S[0] in "AIVL"; S[-2] in "EQH"; S[-1] not in "PGND"; mark 0 and -2 'E'
-        if (left && a.S(0, "AIVL") && a.S(-2, "EQH") && a.notS(-1, "PGND")) markBoth(a, 0, -2, 'E', '4');
+        if (left && a.S(0, "AIVL") && a.S(-2, "EQH") && a.notS(-1, "PGND")) a.markAt({0, -2}, 'E', '4');
         // '5' right: S[0] in "YF"; S[+2] in "EQ"; S[+1] not in "PGND"; mark 0 and +2 'E'
-        if (right && a.S(0, "YF") && a.S(+2, "EQ") && a.notS(+1, "PGND")) markBoth(a, 0, +2, 'E', '5');
+        if (right && a.S(0, "YF") && a.S(+2, "EQ") && a.notS(+1, "PGND")) a.markAt({0, +2}, 'E', '5');
         // '5' left: S[0] in "YF"; S[-2] in "EQ"; S[-1] not in "PGND"; mark 0 and -2 'E'
-        if (left && a.S(0, "YF") && a.S(-2, "EQ") && a.notS(-1, "PGND")) markBoth(a, 0, -2, 'E', '5');
+        if (left && a.S(0, "YF") && a.S(-2, "EQ") && a.notS(-1, "PGND")) a.markAt({0, -2}, 'E', '5');
         // '6' right: S[0] in "A"; C[+2] in "R"; S[+2] not in "DN"; S[+1] not in "PGNDS"; mark 0 and +2 'E'
         if (right && a.S(0, "A") && a.C(+2, "R") && a.notS(+2, "DN") && a.notS(+1, "PGNDS"))
-            markBoth(a, 0, +2, 'E', '6');
+            a.markAt({0, +2}, 'E', '6');
         // '6' left: S[0] in "A"; C[-2] in "R"; S[-2] not in "DN"; S[-1] not in "PGNDS"; mark 0 and -2 'E'
         if (left && a.S(0, "A") && a.C(-2, "R") && a.notS(-2, "DN") && a.notS(-1, "PGNDS"))
-            markBoth(a, 0, -2, 'E', '6');
+            a.markAt({0, -2}, 'E', '6');
         // '7': no test; mark 0 'E'
         a.mark(0, 'E', '7');
         // '8' right: S[+2] in "T"; S[+1] not in "PGNDS"; mark 0 and +2 'E'
-        if (right && a.S(+2, "T") && a.notS(+1, "PGNDS")) markBoth(a, 0, +2, 'E', '8');
+        if (right && a.S(+2, "T") && a.notS(+1, "PGNDS")) a.markAt({0, +2}, 'E', '8');
         // '8' left: S[-2] in "T"; S[-1] not in "PGNDS"; mark 0 and -2 'E'
-        if (left && a.S(-2, "T") && a.notS(-1, "PGNDS")) markBoth(a, 0, -2, 'E', '8');
+        if (left && a.S(-2, "T") && a.notS(-1, "PGNDS")) a.markAt({0, -2}, 'E', '8');
         // '9' first block, i < n-4: S[0], S[+3], S[+4] in "CM"; C[+1], C[+2] in "R"; mark 0..+4 'E'
         if (i < n - 4 && a.S(0, "CM") && a.S(+3, "CM") && a.S(+4, "CM") && a.C(+1, "R") && a.C(+2, "R"))
             a.mark(0, +4, 'E', '9');

@@ -10,12 +10,6 @@ namespace kelvorn {
 
 namespace {
 
-void markBoth(const AnchorView& a, int o1, int o2, char pred, char ruleId)
-{
-    a.mark(o1, pred, ruleId);
-    a.mark(o2, pred, ruleId);
-}
-
 // Rule 'H' partner search from the anchor of a five-residue window running in direction dir
 // (+1: window 0..+4, -1: window -4..0). A candidate lies at dir*w + p from the anchor, for the
 // window's hydrophobic places w and the helix-face distances p, outside the window and inside the
@@ -54,12 +48,12 @@ void PredictionModel::Stage1RulesGtoK(int k)
     // 'G' right, i in [0, n-5): S[0] in "IV"; S[+1] in "DE"; S[+3] in "IV"; S[+5] in "K"; mark +1 and +2 'E'
     for (int i = 0; i < n - 5; ++i) {
         const AnchorView a = at(k, i);
-        if (a.S(0, "IV") && a.S(+1, "DE") && a.S(+3, "IV") && a.S(+5, "K")) markBoth(a, +1, +2, 'E', 'G');
+        if (a.S(0, "IV") && a.S(+1, "DE") && a.S(+3, "IV") && a.S(+5, "K")) a.markAt({+1, +2}, 'E', 'G');
     }
     // 'G' mirror, i in [5, n): S[0] in "IV"; S[-1] in "DE"; S[-3] in "IV"; S[-5] in "K"; mark -1 and -2 'E'
     for (int i = 5; i < n; ++i) {
         const AnchorView a = at(k, i);
-        if (a.S(0, "IV") && a.S(-1, "DE") && a.S(-3, "IV") && a.S(-5, "K")) markBoth(a, -1, -2, 'E', 'G');
+        if (a.S(0, "IV") && a.S(-1, "DE") && a.S(-3, "IV") && a.S(-5, "K")) a.markAt({-1, -2}, 'E', 'G');
     }
     // 'H' right, i in [0, n-4): C[0] in "G"; C[+1], C[+2] in "R"; C[+3], C[+4] in "G"; S[+1], S[+2]
     //   not in "DN"; a partner of S[0] outside the window; mark 0..+4 'E'
@@ -107,14 +101,14 @@ void PredictionModel::Stage1RulesGtoK(int k)
     for (int i = 0; i < n - 4; ++i) {
         const AnchorView a = at(k, i);
         if (a.S(0, "IVL") && a.S(+1, "G") && a.S(+2, "EQRKH") && a.S(+3, "IVL") && a.S(+4, "IVL"))
-            markBoth(a, +1, +2, 'E', 'K');
+            a.markAt({+1, +2}, 'E', 'K');
     }
     // 'K' mirror, i in [4, n): S[0] in "IVL"; S[-1] in "G"; S[-2] in "EQRKH"; S[-3], S[-4] in "IVL";
     //   mark -1 and -2 'E'
     for (int i = 4; i < n; ++i) {
         const AnchorView a = at(k, i);
         if (a.S(0, "IVL") && a.S(-1, "G") && a.S(-2, "EQRKH") && a.S(-3, "IVL") && a.S(-4, "IVL"))
-            markBoth(a, -1, -2, 'E', 'K');
+            a.markAt({-1, -2}, 'E', 'K');
     }
 }
 

@@ -5,16 +5,6 @@
 
 namespace kelvorn {
 
-namespace {
-
-void markBoth(const AnchorView& a, int o1, int o2, char pred, char ruleId)
-{
-    a.mark(o1, pred, ruleId);
-    a.mark(o2, pred, ruleId);
-}
-
-}  // namespace
-
 void PredictionModel::Stage1RulesLtoP(int k)
 {
     const int n = length();
@@ -23,7 +13,7 @@ void PredictionModel::Stage1RulesLtoP(int k)
     for (int i = 0; i < n - 2; ++i) {
         const AnchorView a = at(k, i);
         if ((a.s(0) == 'H' && a.s(+2) == 'H') || (a.s(0) == 'K' && a.s(+2) == 'L') || (a.s(0) == 'L' && a.s(+2) == 'K'))
-            markBoth(a, 0, +2, 'E', 'L');
+            a.markAt({0, +2}, 'E', 'L');
     }
     // 'M' right, i in [0, n-4): C[0], C[+3], C[+4] in "G"; veto S[+4] = 'A'; S[+1] in "S" and S[+2] in "G",
     //   or else S[+1] in "G" and S[+2] in "S"; vetoes S[0] = 'A', S[+3] = 'A', L and L at 0 and +3,

@@ -4,16 +4,6 @@
 
 namespace kelvorn {
 
-namespace {
-
-void markBoth(const AnchorView& a, int o1, int o2, char pred, char ruleId)
-{
-    a.mark(o1, pred, ruleId);
-    a.mark(o2, pred, ruleId);
-}
-
-}  // namespace
-
 void PredictionModel::ApplyRuleStage2()
 {
     const int k = 2;
@@ -39,12 +29,12 @@ void PredictionModel::Stage2Rules1to5(int k)
         //   S[+3], S[+4] = 'P'; C[-1] = 'G', or else C[+3] = 'G'; mark 0 and +2 'E'
         if (a.S(0, "RK") && a.S(+2, "RK") && (a.C(+1, "G") || a.S(+1, "ST")) && a.s(-1) != 'P' && a.s(-2) != 'P' &&
             a.s(+3) != 'P' && a.s(+4) != 'P' && (a.c(-1) == 'G' || a.c(+3) == 'G'))
-            markBoth(a, 0, +2, 'E', '1');
+            a.markAt({0, +2}, 'E', '1');
         // '2': S[0] in "EQ"; S[+2] in "EQ"; C[+1] in "G"; vetoes S[-1], S[-2], S[+3], S[+4] = 'P';
         //   mark 0 and +2 'E'
         if (a.S(0, "EQ") && a.S(+2, "EQ") && a.C(+1, "G") && a.s(-1) != 'P' && a.s(-2) != 'P' && a.s(+3) != 'P' &&
             a.s(+4) != 'P')
-            markBoth(a, 0, +2, 'E', '2');
+            a.markAt({0, +2}, 'E', '2');
     }
     // '4', i in [0, n-5): S[0], S[+1] in "DE"; S[+2] not in "GP"; S[+3], S[+4], S[+5] in "RHK"; mark 0..+5 'H'
     for (int i = 0; i < n - 5; ++i) {

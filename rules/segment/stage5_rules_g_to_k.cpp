@@ -11,22 +11,6 @@ namespace kelvorn {
 
 namespace {
 
-// Writes pred and id at every position a..b of stage k.
-void markSpan(PredictionModel& m, int k, int a, int b, char pred, char id)
-{
-    m.at(k, a).mark(0, b - a, pred, id);
-}
-
-// The letters a..b of the sequence (clipped to it) hold word as a substring.
-bool windowHas(const std::string& seq, int a, int b, std::string_view word)
-{
-    a = std::max(a, 0);
-    b = std::min(b, static_cast<int>(seq.size()) - 1);
-    if (a > b) return false;
-    return std::string_view(seq).substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a + 1)).find(word) !=
-           std::string_view::npos;
-}
-
 // Rule 'I' partner search: window offsets W and partner offsets Q, in this order.
 constexpr std::array<int, 3> kWindowOffsets{0, 3, 4};
 constexpr std::array<int, 4> kPartnerOffsets{-3, -4, 3, 4};
@@ -34,7 +18,6 @@ constexpr std::array<int, 4> kPartnerOffsets{-3, -4, 3, 4};
 // Rule 'I': does some t = j + w + q outside the segment [s, e] support the anchor j?
 bool hasOutsidePartner(PredictionModel& m, int k, int j, int s, int e)
 {
-    const std::string& seq = m.ProteinSequence;
     const int n = m.length();
     auto a = m.at(k, j);
     for (int w : kWindowOffsets) {
@@ -47,8 +30,8 @@ bool hasOutsidePartner(PredictionModel& m, int k, int j, int s, int e)
                 if (m.at(k, p).S(0, "PS")) breaker = true;
             if (breaker) continue;
             if (!a.S(0, "IVL")) continue;
-            if (windowHas(seq, std::max(j - 4, 0), std::min(j + 4, n - 1), "IILL") ||
-                windowHas(seq, std::max(j - 4, 0), std::min(j + 4, n - 1), "LLII"))
+            if (m.WindowContains(std::max(j - 4, 0), std::min(j + 4, n - 1), "IILL") ||
+                m.WindowContains(std::max(j - 4, 0), std::min(j + 4, n - 1), "LLII"))
                 continue;
             if ((a.S(+2, "IVL") && a.C(+1, "R")) || (a.S(0, "L") && a.S(+2, "V")) || (a.S(+2, "L") && a.S(0, "V")) ||
                 (a.S(-2, "IVL") && a.C(-1, "R")) || (a.S(0, "L") && a.S(-2, "V")) || (a.S(-2, "L") && a.S(0, "V")))
@@ -89,7 +72,7 @@ void PredictionModel::Stage5RulesGtoK(int k)
             const bool flank = (j >= 3 && a.c(-3) == 'G') || (j + 3 <= e && a.c(+3) == 'G');
             found = (motifA || motifB) && flank;
         }
-        if (found) markSpan(*this, k, s, e, 'H', 'G');
+        if (found) MarkSpan(k, s, e, 'H', 'G');
     }
 
     // Rule 'H': polar triplets cleared in strands of thirteen residues or more.
@@ -118,7 +101,7 @@ void PredictionModel::Stage5RulesGtoK(int k)
             auto a = at(k, j);
             if (a.C(0, "G") && (a.C(+1, "R") || a.S(+1, "A")) && (a.C(+2, "R") || a.S(+2, "A")) && a.C(+3, "G") &&
                 a.C(+4, "G") && hasOutsidePartner(*this, k, j, s, e))
-                markSpan(*this, k, s, e, 'H', 'I');
+                MarkSpan(k, s, e, 'H', 'I');
         }
     }
     for (std::size_t g = 0; g < StrandSegments.size(); ++g) {
@@ -128,7 +111,7 @@ void PredictionModel::Stage5RulesGtoK(int k)
             auto a = at(k, j);
             if (a.C(0, "G") && (a.C(-1, "R") || a.S(-1, "A")) && (a.C(-2, "R") || a.S(-2, "A")) && a.C(-3, "G") &&
                 a.C(-4, "G") && hasOutsidePartner(*this, k, j, s, e))
-                markSpan(*this, k, s, e, 'H', 'I');
+                MarkSpan(k, s, e, 'H', 'I');
         }
     }
 
@@ -179,7 +162,7 @@ void PredictionModel::Stage5RulesGtoK(int k)
             auto a = at(k, j);
             if (a.s(0) == 'K' && a.s(+1) == 'E' && a.s(+4) == 'K' && a.c(+2) == 'G' && a.c(+3) == 'G' &&
                 a.notS(-1, "PG") && a.notS(+5, "PG")) {
-                markSpan(*this, k, s, e, 'H', 'K');
+                MarkSpan(k, s, e, 'H', 'K');
                 break;
             }
         }
@@ -191,7 +174,7 @@ void PredictionModel::Stage5RulesGtoK(int k)
             auto a = at(k, j);
             if (a.s(0) == 'K' && a.s(-1) == 'E' && a.s(-4) == 'K' && a.c(-2) == 'G' && a.c(-3) == 'G' &&
                 a.notS(+1, "PG") && a.notS(-5, "PG")) {
-                markSpan(*this, k, s, e, 'H', 'K');
+                MarkSpan(k, s, e, 'H', 'K');
                 break;
             }
         }

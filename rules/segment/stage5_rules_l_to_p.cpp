@@ -12,25 +12,10 @@ namespace kelvorn {
 
 namespace {
 
-void markSpan(PredictionModel& m, int k, int a, int b, char pred, char id)
-{
-    m.at(k, a).mark(0, b - a, pred, id);
-}
-
-// The window a..b of the sequence holds word wholly inside it.
-bool windowHas(const std::string& seq, int a, int b, std::string_view word)
-{
-    a = std::max(a, 0);
-    b = std::min(b, static_cast<int>(seq.size()) - 1);
-    if (a > b) return false;
-    return std::string_view(seq).substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a + 1)).find(word) !=
-           std::string_view::npos;
-}
-
-bool windowHasAny(const std::string& seq, int a, int b, std::initializer_list<std::string_view> words)
+bool windowHasAny(const PredictionModel& m, int a, int b, std::initializer_list<std::string_view> words)
 {
     for (std::string_view w : words)
-        if (windowHas(seq, a, b, w)) return true;
+        if (m.WindowContains(a, b, w)) return true;
     return false;
 }
 
@@ -135,7 +120,6 @@ bool anyMotifFrom(PredictionModel& m, int k, int from, int to, const std::array<
 void PredictionModel::Stage5RulesLtoP(int k)
 {
     const int n = length();
-    const std::string& seq = ProteinSequence;
 
     // Rule 'L': a word of the list in the window, else a motif at i in [s, e-3), else a long
     // motif at i in [s, e-6): mark s..e 'H'.
@@ -144,10 +128,10 @@ void PredictionModel::Stage5RulesLtoP(int k)
         const int s = StrandSegments.start(g), e = StrandSegments.end(g);
         bool flag = false;
         for (std::string_view w : kLWords)
-            if (windowHas(seq, s, e, w)) flag = true;
+            if (WindowContains(s, e, w)) flag = true;
         if (!flag) flag = anyMotifFrom(*this, k, s, e - 3, kLMotifs);
         if (!flag) flag = anyMotifFrom(*this, k, s, e - 6, kLLongMotifs);
-        if (flag) markSpan(*this, k, s, e, 'H', 'L');
+        if (flag) MarkSpan(k, s, e, 'H', 'L');
     }
 
     // Rule 'N': basic-basic-hydrophobic-acidic-acidic with a hydrophobic flank.
@@ -164,7 +148,7 @@ void PredictionModel::Stage5RulesLtoP(int k)
             if (!(a.S(0, "RK") && a.S(+1, "RK") && a.S(+2, "IVLAM") && a.S(+3, "ED") && a.S(+4, "ED"))) continue;
             if ((i >= 1 && a.c(-1) == 'G') || (i >= 2 && a.c(-2) == 'G') || (i < n - 5 && a.c(+5) == 'G') ||
                 (i < n - 6 && a.c(+6) == 'G' && a.s(+5) != 'G')) {
-                markSpan(*this, k, s, e, 'H', 'N');
+                MarkSpan(k, s, e, 'H', 'N');
                 marked = true;
             }
         }
@@ -173,7 +157,7 @@ void PredictionModel::Stage5RulesLtoP(int k)
             if (!(a.S(0, "RK") && a.S(-1, "RK") && a.S(-2, "IVLAM") && a.S(-3, "ED") && a.S(-4, "ED"))) continue;
             if ((i + 1 < n && a.c(+1) == 'G') || (i + 2 < n && a.c(+2) == 'G') || (i >= 5 && a.c(-5) == 'G') ||
                 (i >= 6 && a.c(-6) == 'G' && a.s(-5) != 'G')) {
-                markSpan(*this, k, s, e, 'H', 'N');
+                MarkSpan(k, s, e, 'H', 'N');
                 marked = true;
             }
         }
@@ -187,7 +171,7 @@ void PredictionModel::Stage5RulesLtoP(int k)
             auto a = at(k, i);
             if (a.S(0, "ERKQ") && a.S(+1, "ERKQ") && a.S(+2, "ERKQ") && a.S(+3, "ERKQ") && a.S(+4, "ERKQ") &&
                 a.S(+5, "ERKQ")) {
-                markSpan(*this, k, s, e, 'H', 'O');
+                MarkSpan(k, s, e, 'H', 'O');
                 break;
             }
         }
@@ -198,12 +182,12 @@ void PredictionModel::Stage5RulesLtoP(int k)
     FindStrandSegments(k, 0, 3);
     for (std::size_t g = 0; g < StrandSegments.size(); ++g) {
         const int s = StrandSegments.start(g), e = StrandSegments.end(g);
-        bool flag = windowHasAny(seq, s, e, {"RELLEL", "LELLER", "KIINLV", "VLNIIK", "YYARL", "LRAYY"});
+        bool flag = windowHasAny(*this, s, e, {"RELLEL", "LELLER", "KIINLV", "VLNIIK", "YYARL", "LRAYY"});
         for (int i = s; i < e - 3 && !flag; ++i) {
             auto a = at(k, i);
             flag = a.S(0, "LIVFMY") && a.S(+1, "A") && a.S(+2, "AGS") && a.S(+3, "A") && a.S(+4, "LIVFMY");
         }
-        if (flag) markSpan(*this, k, s, e, 'H', 'P');
+        if (flag) MarkSpan(k, s, e, 'H', 'P');
     }
 }
 

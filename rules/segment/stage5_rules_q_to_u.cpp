@@ -14,20 +14,6 @@ namespace kelvorn {
 
 namespace {
 
-void markSpan(PredictionModel& m, int k, int a, int b, char pred, char id)
-{
-    m.at(k, a).mark(0, b - a, pred, id);
-}
-
-// The letters a..b of the sequence (clipped to it); empty when a > b.
-std::string_view window(const std::string& seq, int a, int b)
-{
-    a = std::max(a, 0);
-    b = std::min(b, static_cast<int>(seq.size()) - 1);
-    if (a > b) return {};
-    return std::string_view(seq).substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a + 1));
-}
-
 bool hasAny(std::string_view text, std::initializer_list<std::string_view> words)
 {
     for (std::string_view w : words)
@@ -147,10 +133,10 @@ void PredictionModel::Stage5RulesQtoU(int k)
     for (std::size_t g = 0; g < StrandSegments.size(); ++g) {
         const int s = StrandSegments.start(g), e = StrandSegments.end(g);
         if (e - s < 5) continue;
-        if (window(seq, s, e).find("VLV") != std::string_view::npos) continue;
+        if (SequenceWindow(s, e).find("VLV") != std::string_view::npos) continue;
         for (int i = s; i < e - 1; ++i) {
             if (!(C(i) == 'G' && C(i + 1) == 'G' && C(i + 2) == 'G')) continue;
-            const std::string_view t = window(seq, i, i + 2);
+            const std::string_view t = SequenceWindow(i, i + 2);
             if (std::string_view("VLLVYLV").find(t) != std::string_view::npos ||
                 std::string_view("VLYVLLV").find(t) != std::string_view::npos)
                 continue;
@@ -170,7 +156,7 @@ void PredictionModel::Stage5RulesQtoU(int k)
                 }
             }
             if (CanAssignThreeRoles(s, e, RoleCandidates[0], RoleCandidates[1], RoleCandidates[2])) {
-                markSpan(*this, k, s, e, 'H', 'Q');
+                MarkSpan(k, s, e, 'H', 'Q');
                 break;
             }
         }
@@ -207,7 +193,7 @@ void PredictionModel::Stage5RulesQtoU(int k)
         for (int i = s; i < e - 9; ++i) {
             auto a = at(k, i);
             if (a.s(0) == 'L' && a.s(+4) == 'L' && a.c(+5) == 'R' && a.s(+6) == 'L' && a.s(+10) == 'L') {
-                markSpan(*this, k, s, e, 'H', 'S');
+                MarkSpan(k, s, e, 'H', 'S');
                 break;
             }
         }
@@ -226,7 +212,7 @@ void PredictionModel::Stage5RulesQtoU(int k)
             int ss = -1, se = -1;
             if (!findNearStrand(*this, hs - 2, hs - 3, hs - 4, &ss, &se)) continue;
             if (hasStrandSignal(*this, k, ss, se)) continue;
-            const std::string_view loop = window(seq, se + 1, hs - 1);
+            const std::string_view loop = SequenceWindow(se + 1, hs - 1);
             if (hasAny(loop, {"SN", "NS", "SS", "DN", "ND", "SD", "DS", "PD", "DP", "GD", "DG", "GS", "SG",
                               "GG", "PP", "DD", "GP", "PG", "NP", "PN", "PS", "SP", "PQ", "QP", "NG", "GN"}))
                 continue;
@@ -254,10 +240,10 @@ void PredictionModel::Stage5RulesQtoU(int k)
             if (hs - se == 4) {
                 auto x = at(k, se), y = at(k, hs);
                 if ((x.S(0, "LIV") && y.S(0, "LIV")) || (x.S(0, "C") && y.S(0, "C")) ||
-                    hasAny(window(seq, se, hs), {"LRGDL", "LDGRL"}))
+                    hasAny(SequenceWindow(se, hs), {"LRGDL", "LDGRL"}))
                     contact = true;
             }
-            if (contact) markSpan(*this, k, ss, he, 'H', 'T');
+            if (contact) MarkSpan(k, ss, he, 'H', 'T');
         }
 
         // Strand after the helix [hs, he], he <= n-3: at he+2 (lone residue: he+4), else he+3,
@@ -270,7 +256,7 @@ void PredictionModel::Stage5RulesQtoU(int k)
             int ss = -1, se = -1;
             if (!findNearStrand(*this, he + 2, he + 3, he + 4, &ss, &se)) continue;
             if (hasStrandSignal(*this, k, ss, se)) continue;
-            const std::string_view loop = window(seq, he + 1, ss - 1);
+            const std::string_view loop = SequenceWindow(he + 1, ss - 1);
             if (hasAny(loop, {"SN", "NS", "SS", "DN", "ND", "SD", "DS", "PD", "DP", "GD", "DG", "GS", "SG",
                               "GG", "PP", "DD"}))
                 continue;
@@ -293,10 +279,10 @@ void PredictionModel::Stage5RulesQtoU(int k)
             if (ss - he == 4) {
                 auto x = at(k, he), y = at(k, ss);
                 if ((x.S(0, "LIV") && y.S(0, "LIV")) || (x.S(0, "C") && y.S(0, "C")) ||
-                    hasAny(window(seq, he, ss), {"LRGDL", "LDGRL"}))
+                    hasAny(SequenceWindow(he, ss), {"LRGDL", "LDGRL"}))
                     contact = true;
             }
-            if (contact) markSpan(*this, k, hs, se, 'H', 'T');
+            if (contact) MarkSpan(k, hs, se, 'H', 'T');
         }
     }
 
