@@ -58,6 +58,20 @@ TEST(CompareStats, RunEditsAndMasks)
     remove_isolated_letters(a.data(), b.data(), "CCCCCCC", 7, 'E', 'C');
     EXPECT_EQ(a, "CCCCEEC");  // position 1 was isolated; 4-6 hold up each other
     EXPECT_EQ(b, "CCCCCCE");
+    struct Isolated {
+        std::string a, b, reference, a_after, b_after;
+    } isolated[] = {
+        {"CECC", "CECC", "CCCC", "CCCC", "CCCC"},  // in both strings: both lose it
+        {"CCCC", "CCEC", "CCCC", "CCCC", "CCCC"},  // in the second string alone
+        {"CECC", "CCCC", "CECC", "CECC", "CCCC"},  // the reference has it there: kept
+        {"ECCE", "CCCC", "CCCC", "CCCC", "CCCC"},  // at both ends
+        {"CECC", "CCEC", "CCCC", "CECC", "CCEC"},  // a neighbour in the other string holds it
+    };
+    for (Isolated c : isolated) {
+        remove_isolated_letters(c.a.data(), c.b.data(), c.reference.c_str(), 4, 'E', 'C');
+        EXPECT_EQ(c.a, c.a_after) << c.reference;
+        EXPECT_EQ(c.b, c.b_after) << c.reference;
+    }
 
     std::string x = "HEC", y = "HCC", z = "EEE";
     mask_equal_positions(x.data(), y.data(), z.data(), 3);
