@@ -58,6 +58,20 @@ TEST(CompareStats, RunEditsAndMasks)
     remove_isolated_letters(a.data(), b.data(), "CCCCCCC", 7, 'E', 'C');
     EXPECT_EQ(a, "CCCCEEC");  // position 1 was isolated; 4-6 hold up each other
     EXPECT_EQ(b, "CCCCCCE");
+    struct Isolated {
+        std::string a, b, reference, a_after, b_after;
+    } isolated[] = {
+        {"CECC", "CECC", "CCCC", "CCCC", "CCCC"},  // in both strings: both lose it
+        {"CCCC", "CCEC", "CCCC", "CCCC", "CCCC"},  // in the second string alone
+        {"CECC", "CCCC", "CECC", "CECC", "CCCC"},  // the reference has it there: kept
+        {"ECCE", "CCCC", "CCCC", "CCCC", "CCCC"},  // at both ends
+        {"CECC", "CCEC", "CCCC", "CECC", "CCEC"},  // a neighbour in the other string holds it
+    };
+    for (Isolated c : isolated) {
+        remove_isolated_letters(c.a.data(), c.b.data(), c.reference.c_str(), 4, 'E', 'C');
+        EXPECT_EQ(c.a, c.a_after) << c.reference;
+        EXPECT_EQ(c.b, c.b_after) << c.reference;
+    }
 
     std::string x = "HEC", y = "HCC", z = "EEE";
     mask_equal_positions(x.data(), y.data(), z.data(), 3);
@@ -74,8 +88,8 @@ TEST(CompareStats, SegmentOverlapAndBetterWorse)
     segment_overlap_scores("CCCC", 4, "EEEE", 4, 'E', 0.5f, covered, uncovered);
     EXPECT_EQ(covered, -1.0f);
     EXPECT_EQ(uncovered, -1.0f);
-    // Reference runs 1-4 and 8-9; other runs 2-3 (covers the first), 7 (covers neither: 8-9 has
-    // overlap 0 with it... 7 alone lies outside) and 8 (half of 8-9).
+    // Reference runs 1-4 and 8-9; other runs 2-3 (half of 1-4: covered, and itself inside it), 7
+    // (overlap 0 with 8-9: uncovered) and 9 (half of 8-9: covered). Uncovered 1 over 2 reference runs.
     segment_overlap_scores("CEEEECCCEEC", 11, "CCEECCCECEC", 11, 'E', 0.5f, covered, uncovered);
     EXPECT_FLOAT_EQ(covered, 1.0f);
     EXPECT_FLOAT_EQ(uncovered, 0.5f);
@@ -87,6 +101,63 @@ TEST(CompareStats, SegmentOverlapAndBetterWorse)
     EXPECT_EQ(worse, 1);
     EXPECT_EQ(segment_better_worse("HHCCHH", "HHCCCC", "CCCCHH", 6, 'H', better, worse), 2);
     EXPECT_EQ(better + worse, 1);
+}
+
+TEST(CompareStats, SegmentAgreementCounts)
+{
+    // A segment runs over positions where all three strings keep the letter of the position before;
+    // a string is Y when it has the letter at least minimum-1 times in it. Y strings beside N ones
+    // are marked from the position before the start; runs of at most minimum-1 letters that end
+    // before the end become the mark too.
+    struct Case {
+        std::string a, b, c;
+        char letter;
+        int min_length;
+        int yyn, nyy, ynn, nny;
+        std::string a_after, b_after, c_after;
+    } cases[] = {
+        {"CHHHHHHC", "CHHHHHHC", "CCCCCCCC", 'H', 4, 1, 0, 0, 0, "CzzzzzzC", "CzzzzzzC", "CCCCCCCC"},
+        {"CCCCCCCC", "CHHHHHHC", "CHHHHHHC", 'H', 4, 0, 1, 0, 0, "CCCCCCCC", "CzzzzzzC", "CzzzzzzC"},
+        {"CHHHHHHC", "CCCCCCCC", "CCCCCCCC", 'H', 4, 0, 0, 1, 0, "CzzzzzzC", "CCCCCCCC", "CCCCCCCC"},
+        {"CCCCCCCC", "CCCCCCCC", "CHHHHHHC", 'H', 4, 0, 0, 0, 1, "CCCCCCCC", "CCCCCCCC", "CzzzzzzC"},
+        // Exactly minimum-1 positions after the first column of the segment are enough.
+        {"CHHHHC", "CHHHHC", "CCCCCC", 'H', 4, 1, 0, 0, 0, "CzzzzC", "CzzzzC", "CCCCCC"},
+        // Agreed helix 1..5, then DSSP stops: the mark starts at 6, the position before the second
+        // segment's start, and leaves the agreed part.
+        {"CHHHHHHHHHHC", "CHHHHHHHHHHC", "CHHHHHCCCCCC", 'H', 4, 1, 0, 0, 0, "CHHHHHzzzzzC", "CHHHHHzzzzzC",
+         "CHHHHHCCCCCC"},
+        // A segment from position 1 on takes in position 0 through the comparison with it.
+        {"HHHHC", "HHHHC", "CCCCC", 'H', 4, 1, 0, 0, 0, "zzzzC", "zzzzC", "CCCCC"},
+        // The last position closes the segment without joining it; its run reaches the end and stays.
+        {"CHHHHH", "CHHHHH", "CCCCCC", 'H', 4, 1, 0, 0, 0, "CzzzzH", "CzzzzH", "CCCCCC"},
+        // All three agree: nothing counted or marked.
+        {"CHHHHHHC", "CHHHHHHC", "CHHHHHHC", 'H', 4, 0, 0, 0, 0, "CHHHHHHC", "CHHHHHHC", "CHHHHHHC"},
+        // YNY is none of the four patterns, but the Y strings are still marked.
+        {"CHHHHHHC", "CCCCCCCC", "CHHHHHHC", 'H', 4, 0, 0, 0, 0, "CzzzzzzC", "CCCCCCCC", "CzzzzzzC"},
+        // DSSP's helix starting later closes the first segment (YYN over 1..5); the second segment
+        // 7..8 is too short, and its runs of three become the mark.
+        {"CHHHHHHHHC", "CHHHHHHHHC", "CCCCCCHHHC", 'H', 4, 1, 0, 0, 0, "CzzzzzzzzC", "CzzzzzzzzC", "CCCCCCzzzC"},
+        // The change comes too early: two positions are not enough, nothing is counted.
+        {"CHHHHHHHHC", "CHHHHHHHHC", "CCCCHHHHHC", 'H', 4, 0, 0, 0, 0, "CHHHHHHHHC", "CHHHHHHHHC", "CCCCHHHHHC"},
+        // A short run is marked, one reaching the end stays; position 0 is never examined.
+        {"CHHCCCHH", "CCCCCCCC", "HHCCCCCC", 'H', 4, 0, 0, 0, 0, "CzzCCCHH", "CCCCCCCC", "zzCCCCCC"},
+        // Minimum length 1 (the strands of the statistics line): every string is always Y.
+        {"CEECCCCC", "CCCCCCCC", "CEEEEEEC", 'E', 1, 0, 0, 0, 0, "CEECCCCC", "CCCCCCCC", "CEEEEEEC"},
+        // A minimum length not below the string length: nothing happens.
+        {"CHCC", "CCCC", "CCCC", 'H', 4, 0, 0, 0, 0, "CHCC", "CCCC", "CCCC"},
+    };
+    for (Case c : cases) {
+        int yyn = 0, nyy = 0, ynn = 0, nny = 0;
+        segment_agreement_counts(c.a.data(), c.b.data(), c.c.data(), static_cast<int>(c.a.size()), c.letter,
+                                 c.min_length, c.letter == 'H' ? 'z' : 'y', yyn, nyy, ynn, nny);
+        EXPECT_EQ(yyn, c.yyn) << c.a_after;
+        EXPECT_EQ(nyy, c.nyy) << c.a_after;
+        EXPECT_EQ(ynn, c.ynn) << c.a_after;
+        EXPECT_EQ(nny, c.nny) << c.a_after;
+        EXPECT_EQ(c.a, c.a_after);
+        EXPECT_EQ(c.b, c.b_after);
+        EXPECT_EQ(c.c, c.c_after);
+    }
 }
 
 std::unique_ptr<Chain> letters_chain(const std::string& engine, const std::string& given, const std::string& dssp)
@@ -137,6 +208,38 @@ TEST(CompareStats, StatisticsLine)
     chains[0]->valid = 1;
     EXPECT_EQ(report_of(chains, 1).rfind("DIFF_EL ", 0), 0u);
     EXPECT_NE(report_of(chains, 1).find(" FullH: YYN  0 NYY  0 YNN  0 NNY  0 "), std::string::npos);
+}
+
+TEST(CompareStats, OtherLettersCountAsCoil)
+{
+    // 'b', 'G', 'I', 'T' (and 'S', 'P' of DSSP) are coil in every comparison; 'B' is a strand in the
+    // engine's and DSSP's letters. Only the file's all-letter fraction still sees them.
+    const std::string engine = "CHHHHHHbGITCCBEEECCEEEBCCGGG";
+    const std::string given = "CHHHHHHCGITTCCEEECCEEEECIIIC";
+    const std::string dssp = "SHHHHHHTTbICCEEEBCCEEEPSTGGG";
+    auto plain = [](std::string s, const std::string& coil) {
+        for (char& c : s) {
+            if (coil.find(c) != std::string::npos) c = 'C';
+            if (c == 'B') c = 'E';
+        }
+        return s;
+    };
+    ChainList mixed;
+    mixed.push_back(letters_chain(engine, given, dssp));
+    ChainList simple;
+    simple.push_back(letters_chain(plain(engine, "bGIT"), plain(given, "GIT"), plain(dssp, "bGITSP")));
+    for (int segments : {0, 1}) {
+        std::string a = report_of(mixed, segments);
+        std::string b = report_of(simple, segments);
+        // The chain's file-given fraction of all five letters is the one figure that differs.
+        const std::size_t at = a.find(" 0.00 | ");
+        ASSERT_NE(at, std::string::npos) << a;
+        EXPECT_EQ(a.substr(at + 8, 5), "0.714");  // 20 of 28 residues
+        EXPECT_EQ(b.substr(at + 8, 5), "0.464");  // 13 of 28
+        a.erase(at + 8, 5);
+        b.erase(at + 8, 5);
+        EXPECT_EQ(a, b);
+    }
 }
 
 }  // namespace

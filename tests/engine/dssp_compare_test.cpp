@@ -119,12 +119,14 @@ TEST(DsspFile, DefaultPathAndFilesWithoutResidueSection)
 
     copy_text(options.dssp_file, write_temp("kelvorn_nohash.dssp", "no residue section here\n"));
     EXPECT_EQ(read_dssp_file(chains, list, options), 0);
+    testing::internal::CaptureStderr();
     try {
         compare_with_dssp(chains, 1, options);
         FAIL() << "expected the run to stop";
     } catch (const RunStopped& stop) {
         EXPECT_EQ(stop.exit_status(), 1);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "NODSSP Dssp file for /some/dir/1abc.pdb not found\n");
 }
 
 TEST(DsspAlign, InsertsEndResiduesWithoutCaAndComparesNames)
@@ -179,6 +181,28 @@ TEST(DsspCompare, CopiesLettersAndStopsOnDifferentChain)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("PDBDSSPDIF Chain"), std::string::npos);
 }
 
+TEST(DsspCompare, BlankIdsHalfCystinesAndInvalidChains)
+{
+    // A blank chain id on both sides ('-' for both); the lower-case letter is the chain's CYS. The
+    // invalid chain B differs from its DSSP chain but is not compared, so the run goes on.
+    const std::string text = kHeader + dssp_line(1, "1", ' ', 'A', 'H', 10) + dssp_line(2, "2", ' ', 'a', 'E', 20) +
+                             dssp_line(3, "1", 'B', 'W', 'E', 30);
+    EngineOptions options;
+    default_options(options);
+    copy_text(options.dssp_file, write_temp("kelvorn_blank.dssp", text));
+    ChainList chains;
+    chains.push_back(make_chain(' ', {"ALA", "CYS"}));
+    chains.push_back(make_chain('B', {"GLY"}));
+    chains[1]->valid = 0;
+    testing::internal::CaptureStderr();
+    compare_with_dssp(chains, 2, options);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(chains[0]->residues[0].props.dssp_letter, 'H');
+    EXPECT_EQ(chains[0]->residues[1].props.dssp_letter, 'E');
+    EXPECT_FLOAT_EQ(chains[0]->residues[1].props.dssp_area, 20.0f);
+    EXPECT_EQ(chains[1]->residues[0].props.dssp_letter, 'C');
+}
+
 HelixRecord helix(int first, int last, int helix_class)
 {
     HelixRecord h;
@@ -213,6 +237,24 @@ TEST(FileAssignment, LetterPriorities)
     EXPECT_EQ(file_letters(*chains[0]), "HHHETTTTCCCC");
 
     EXPECT_EQ(copy_file_letters(chains, 0), "HHHETTTTCCCC");
+
+    // Without the turn: of two overlapping pi and 3-10 records the later one gives the letter, in
+    // either order; neither replaces an alpha helix.
+    struct Case {
+        std::vector<HelixRecord> helices;
+        std::string expected;
+    } cases[] = {
+        {{helix(2, 4, 3), helix(3, 5, 5)}, "CIGGGC"},
+        {{helix(3, 5, 5), helix(2, 4, 3)}, "CIIIGC"},
+        {{helix(3, 3, 1), helix(2, 4, 3), helix(4, 5, 5)}, "CIHGGC"},
+    };
+    for (const Case& c : cases) {
+        ChainList one;
+        one.push_back(make_chain('A', std::vector<std::string>(6, "ALA")));
+        for (const HelixRecord& h : c.helices) one[0]->add_helix(h);
+        apply_pdb_assignment(one, 1);
+        EXPECT_EQ(file_letters(*one[0]), c.expected);
+    }
 }
 
 }  // namespace
