@@ -113,6 +113,14 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
     const int chain_count = static_cast<int>(chains.size());
     if (chain_count == 0) result = 0;
 
+    // The stringent test of the file's own assignment (-s with 'a') judges the file-given letters
+    // and the torsions; both must exist before the chains are screened, or every chain would look
+    // unassigned. Both are made again below in their usual place, with the same values.
+    if (options.stringent_letters[0] != '\0' && char_in_set(options.stringent_letters, 'a')) {
+        apply_pdb_assignment(chains, chain_count);
+        compute_torsions(chains, chain_count);
+    }
+
     // Screening: the run fails (and goes on) when no chain is accepted.
     int accepted = 0;
     for (auto& chain : chains) accepted += check_chain(*chain, options);

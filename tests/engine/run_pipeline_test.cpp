@@ -227,3 +227,13 @@ TEST(AssignCommand, UsageEndsWithStatusZero)
     EXPECT_EQ(duplicate.status, 0);
     EXPECT_EQ(duplicate.output.rfind("All options must be unique\n" + usage_start, 0), 0u);
 }
+
+// The stringent test of the file's own assignment sees the letters of the file's HELIX and SHEET
+// records and the torsions: lysozyme, with records over about half its residues, is accepted.
+TEST(AssignCommand, StringentFileAssignmentTestSeesTheFilesRecords)
+{
+    const CommandOutcome out = run_command("-$ -sa -o '" + std::string(KELVORN_TEST_DATA) + "/1hel.pdb'");
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_NE(out.output.find("ACCEPTED "), std::string::npos) << out.output;
+    EXPECT_EQ(out.output.find("IGNORED"), std::string::npos) << out.output;
+}
