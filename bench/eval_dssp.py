@@ -2,7 +2,8 @@
 """Three-state agreement of the engine's assignment with DSSP and with the files' own records.
 
 For every structure PDB_DIR/NAME.pdb (or .ent) the engine (kelvorn-assign) is run and its
-assignment is compared per residue with DSSP's (DSSP_DIR/NAME.dssp, classic format as written by
+assignment, read from the per-residue lines of its report (the residues of the accepted chains), is
+compared per residue with DSSP's (DSSP_DIR/NAME.dssp, classic format as written by
 `mkdssp --output-format dssp`; with --mkdssp a missing file is made by running mkdssp) and, for
 files that carry HELIX or SHEET records, with those records. Three states: H = H, G, I; E = E;
 everything else C. Residues are paired by aligning the engine's one-letter sequence with DSSP's
@@ -78,12 +79,21 @@ def record_letters(dssp, ranges):
     return letters
 
 
+# The residue names of the engine's one-letter sequence; any other name is 'X'.
+CODES = {"ALA": "A", "ARG": "R", "ASN": "N", "ASP": "D", "ASX": "B", "CYS": "C", "GLN": "Q", "GLU": "E",
+         "GLX": "Z", "GLY": "G", "HIS": "H", "ILE": "I", "LEU": "L", "LYS": "K", "MET": "M", "PRO": "P",
+         "PHE": "F", "SER": "S", "THR": "T", "TRP": "W", "TYR": "Y", "VAL": "V"}
+
+
 def run_engine(binary, path):
+    """(sequence, letters) from the per-residue lines of the engine's report ("ASG  NAME C NUMB INDX    L ...")."""
     proc = subprocess.run([binary, path], capture_output=True, text=True, errors="replace")
-    lines = proc.stdout.rstrip("\n").split("\n")
-    if len(lines) < 2:
-        return "", ""
-    return lines[-2], lines[-1]
+    sequence, letters = [], []
+    for line in proc.stdout.split("\n"):
+        if line.startswith("ASG ") and len(line) > 24:
+            sequence.append(CODES.get(line[5:8], "X"))
+            letters.append(line[24])
+    return "".join(sequence), "".join(letters)
 
 
 def main():

@@ -251,3 +251,48 @@ TEST(HBonds, TooManyBondsFailThatRunAndTheNextRunGoesOn)
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(engine.results[0].size(), 106u);
 }
+
+TEST(HBonds, FlagBoundariesOfOneStraightBond)
+{
+    // Donor N-H of chain A pointing straight at the O of chain B, N..O = r, all atoms in one plane
+    // (C=O a little off the N..O line, which would leave the acceptor plane undefined); no other
+    // pair lies within the cut-off. At r = 3.5 the hydrogen sits 2.5 from O and the radius
+    // sum 1.9 + 1.6 equals r: both limits are inclusive. r = 6.0 is still tested and bonds by energy.
+    struct Case {
+        float r;
+        int bonds, energy_flag, angular_flag, distance_angle_flag;
+    };
+    const Case cases[] = {
+        {3.5f, 1, 1, 1, 1},
+        {3.51f, 1, 1, 0, 0},
+        {6.0f, 1, 1, 0, 0},
+        {6.01f, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ChainList chains;
+        Chain& a = add_chain(chains, 'A');
+        add_atom(add_residue(a, "ALA"), "C", Vec{c.r + 0.5, -1.4, 0});
+        Residue& donor = add_residue(a, "ALA");
+        add_atom(donor, "N", Vec{c.r, 0, 0});
+        add_atom(donor, "CA", Vec{c.r + 0.5, 1.4, 0});
+        add_atom(donor, "H", Vec{c.r - 1.0, 0, 0});
+        Chain& b = add_chain(chains, 'B');
+        Residue& acceptor = add_residue(b, "ALA");
+        add_atom(acceptor, "CA", Vec{-1.8, 1.3, 0});
+        add_atom(acceptor, "C", Vec{-1.2, 0.27, 0});
+        add_atom(acceptor, "O", Vec{0, 0, 0});
+        add_atom(add_residue(b, "ALA"), "CA", Vec{0, 50, 0});
+        EngineOptions options;
+        HBondTable table;
+        ASSERT_EQ(find_hbonds(chains, 2, table, options), c.bonds) << c.r;
+        if (c.bonds == 0)
+            continue;
+        const HBond& bond = table.bonds[0];
+        EXPECT_EQ(bond.donor->residue, 1) << c.r;
+        EXPECT_EQ(bond.acceptor->chain->id, 'B') << c.r;
+        EXPECT_EQ(bond.donor_acceptor_distance, c.r);
+        EXPECT_EQ(bond.energy_flag, c.energy_flag) << c.r;
+        EXPECT_EQ(bond.angular_flag, c.angular_flag) << c.r;
+        EXPECT_EQ(bond.distance_angle_flag, c.distance_angle_flag) << c.r;
+    }
+}

@@ -119,3 +119,53 @@ TEST(Helices, ThresholdsAreStrict)
     EXPECT_EQ(helix_letters(-230.0f, p, p), "CHHHHHHHHHHHCC");  // P = -thc gives no cap
     EXPECT_EQ(helix_letters(-1.0e6f, 0.12f, 0.06f), "CCCCCCCCCCCCCC");
 }
+
+TEST(Helices, ThreeTenAndPiWriteConditions)
+{
+    // Angular bonds only (no energy flag, so no alpha window): the letters before the pass stand for
+    // an earlier helix or strand. 3-10 window at i = 1 (bonds 4->1, 5->2) marks 2..4; pi window at
+    // i = 1 (bonds 6->1, 7->2) marks 2..6.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> bonds;  // donor, acceptor
+        const char* before;
+        const char* after;
+    };
+    const std::vector<std::pair<int, int>> three_ten{{4, 1}, {5, 2}}, pi{{6, 1}, {7, 2}};
+    const Case cases[] = {
+        {"3-10 over coil", three_ten, "CCCCCCCCCC", "CCGGGCCCCC"},
+        {"3-10 replaces an H at i+1", three_ten, "CCHCCCCCCC", "CCGGGCCCCC"},
+        {"3-10 replaces an H at i+3", three_ten, "CCCCHCCCCC", "CCGGGCCCCC"},
+        {"3-10 never over an H at i+2", three_ten, "CCCHCCCCCC", "CCCHCCCCCC"},
+        {"3-10 not between H at i+1 and i+3", three_ten, "CCHCHCCCCC", "CCHCHCCCCC"},
+        {"3-10 needs both bonds", {{4, 1}}, "CCCCCCCCCC", "CCCCCCCCCC"},
+        {"pi over coil", pi, "CECCCCCECC", "CEIIIIIECC"},
+        {"pi not over a strand residue", pi, "CCCCCCECCC", "CCCCCCECCC"},
+        {"pi not over a 3-10 residue", pi, "CCGCCCCCCC", "CCGCCCCCCC"},
+        {"pi needs both bonds", {{6, 1}}, "CCCCCCCCCC", "CCCCCCCCCC"},
+    };
+    for (const Case& c : cases) {
+        ChainList chains;
+        Chain& chain = add_chain(chains, 'A');
+        const std::string before = c.before;
+        for (char letter : before)
+            add_residue(chain, "ALA").props.assigned_letter = letter;
+        HBondTable table;
+        for (const auto& [donor, acceptor] : c.bonds) {
+            HBond bond;
+            bond.angular_flag = 1;
+            ResidueBonds& d = chain.residues[donor].bonds;
+            ResidueBonds& a = chain.residues[acceptor].bonds;
+            d.donor_bonds[d.donor_count++] = table.count();
+            a.acceptor_bonds[a.acceptor_count++] = table.count();
+            table.bonds.push_back(bond);
+        }
+        EngineOptions options;
+        const PhiPsiMap map = builtin_helix_map(options);
+        assign_helices(chains, 0, table, options, map);
+        std::string after;
+        for (const Residue& r : chain.residues)
+            after.push_back(r.props.assigned_letter);
+        EXPECT_EQ(after, c.after) << c.what;
+    }
+}
