@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "assignment_support.h"
@@ -156,6 +157,38 @@ TEST(Ladders, AWalkRoundARingOfLinksStopsAndSaysSo)
                   std::string::npos)
             << out;
         EXPECT_EQ(list[0]->neighbour1, nullptr);  // the start pattern's links are used up
+    }
+}
+
+TEST(Ladders, LinkingUsesTheFirstTableAsWritten)
+{
+    // Made-up antiparallel patterns in one chain; pattern 0 is linked. Each case turns on a cell of
+    // the first table that breaks the pattern of its neighbours: the link-allowed arguments of rows
+    // 6, 7 and 8 and the stored pair J1D, J2D of row 8 (which the second neighbour's test reads).
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 4>> patterns;  // d1, a1, d2, a2
+        int neighbour1, neighbour2;                // indices, -1 for none
+    };
+    const Case cases[] = {
+        {"row 6 allows J1A J1D", {{24, 17, 17, 11}, {25, 16, 7, 25}}, 1, -1},
+        {"row 7 allows J2D J2A", {{21, 14, 18, 7}, {25, 10, 14, 25}}, 1, -1},
+        {"row 8 allows J2A J2D", {{15, 14, 16, 5}, {10, 19, 16, 14}}, 1, -1},
+        {"row 8 stores J1D J2D", {{10, 20, 20, 10}, {20, 11, 10, 20}, {9, 21, 21, 9}}, 1, -1},
+    };
+    for (const Case& c : cases) {
+        PatternFixture f(40);
+        for (const auto& p : c.patterns)
+            f.add("1331", p[0], p[1], p[2], p[3]);
+        link_antiparallel_patterns(f.patterns, static_cast<int>(f.patterns.size()));
+        auto index = [&](const BridgePattern* q) {
+            for (std::size_t k = 0; k < f.patterns.size(); ++k)
+                if (f.patterns[k].get() == q)
+                    return static_cast<int>(k);
+            return -1;
+        };
+        EXPECT_EQ(index(f.patterns[0]->neighbour1), c.neighbour1) << c.what;
+        EXPECT_EQ(index(f.patterns[0]->neighbour2), c.neighbour2) << c.what;
     }
 }
 
