@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,56 @@ struct Assignment {
             for (const Residue& r : c->residues)
                 letters.push_back(r.props.assigned_letter);
         return letters;
+    }
+};
+
+// Chains of alanines with hand-made hydrogen bonds in their residues' slots (energy flag set, the
+// angular flag on request), and a 2 x 2 sheet map whose phi cell 1 holds 1.0 and phi cell 0 holds
+// 0.0; every residue sits in cell 0 unless moved.
+struct BondFixture {
+    ChainList chains;
+    HBondTable table;
+    float map_cells[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    PhiPsiMap map;
+
+    explicit BondFixture(int chain_count, int residues = 30)
+    {
+        for (int c = 0; c < chain_count; ++c) {
+            Chain& chain = add_chain(chains, static_cast<char>('A' + c));
+            for (int k = 0; k < residues; ++k) {
+                Residue& r = add_residue(chain, "ALA");
+                r.props.phi_cell = 0;
+                r.props.psi_cell = 0;
+            }
+        }
+        map.size = 2;
+        map.cells = map_cells;
+    }
+    Residue& res(int chain, int k)
+    {
+        return chains[static_cast<std::size_t>(chain)]->residues[static_cast<std::size_t>(k)];
+    }
+    void bond(int dc, int d, int ac, int a, float energy, bool angular = false)
+    {
+        auto& donor = table.donors.emplace_back(std::make_unique<HBondDonor>());
+        donor->chain = chains[static_cast<std::size_t>(dc)].get();
+        donor->residue = d;
+        auto& acceptor = table.acceptors.emplace_back(std::make_unique<HBondAcceptor>());
+        acceptor->chain = chains[static_cast<std::size_t>(ac)].get();
+        acceptor->residue = a;
+        HBond& b = table.bonds.emplace_back();
+        b.donor = donor.get();
+        b.acceptor = acceptor.get();
+        b.energy_flag = 1;
+        b.angular_flag = angular ? 1 : 0;
+        b.energy = energy;
+        const int index = table.count() - 1;
+        ResidueBonds& db = res(dc, d).bonds;
+        ResidueBonds& ab = res(ac, a).bonds;
+        db.donor_bonds[db.donor_count++] = index;
+        ab.acceptor_bonds[ab.acceptor_count++] = index;
+        if (dc != ac)
+            db.interchain = ab.interchain = 1;
     }
 };
 

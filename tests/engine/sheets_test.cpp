@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "assignment_support.h"
@@ -159,6 +160,38 @@ TEST(Ladders, AWalkRoundARingOfLinksStopsAndSaysSo)
     }
 }
 
+TEST(Ladders, LinkingUsesTheFirstTableAsWritten)
+{
+    // Made-up antiparallel patterns in one chain; pattern 0 is linked. Each case turns on a cell of
+    // the first table that breaks the pattern of its neighbours: the link-allowed arguments of rows
+    // 6, 7 and 8 and the stored pair J1D, J2D of row 8 (which the second neighbour's test reads).
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 4>> patterns;  // d1, a1, d2, a2
+        int neighbour1, neighbour2;                // indices, -1 for none
+    };
+    const Case cases[] = {
+        {"row 6 allows J1A J1D", {{24, 17, 17, 11}, {25, 16, 7, 25}}, 1, -1},
+        {"row 7 allows J2D J2A", {{21, 14, 18, 7}, {25, 10, 14, 25}}, 1, -1},
+        {"row 8 allows J2A J2D", {{15, 14, 16, 5}, {10, 19, 16, 14}}, 1, -1},
+        {"row 8 stores J1D J2D", {{10, 20, 20, 10}, {20, 11, 10, 20}, {9, 21, 21, 9}}, 1, -1},
+    };
+    for (const Case& c : cases) {
+        PatternFixture f(40);
+        for (const auto& p : c.patterns)
+            f.add("1331", p[0], p[1], p[2], p[3]);
+        link_antiparallel_patterns(f.patterns, static_cast<int>(f.patterns.size()));
+        auto index = [&](const BridgePattern* q) {
+            for (std::size_t k = 0; k < f.patterns.size(); ++k)
+                if (f.patterns[k].get() == q)
+                    return static_cast<int>(k);
+            return -1;
+        };
+        EXPECT_EQ(index(f.patterns[0]->neighbour1), c.neighbour1) << c.what;
+        EXPECT_EQ(index(f.patterns[0]->neighbour2), c.neighbour2) << c.what;
+    }
+}
+
 TEST(Ladders, NestedAntiparallelPatternIsDropped)
 {
     PatternFixture f(40);
@@ -200,5 +233,123 @@ TEST(Sheets, LoneBridgesMarkTheirResidues)
             if (bj[k] != 'C')
                 both[k] = bj[k];
         EXPECT_EQ(both, expected) << c.name;
+    }
+}
+
+TEST(Ladders, LadderEndsStayWhereATwoResiduePatternClosesThem)
+{
+    // Strand 1 from x1 = 2 to x3, strand 2 from y1 = 25 to y3 = 30; x2, x4, y2, y4 are the end
+    // patterns' other residues. An open end is pulled in by one where its pattern spans two residues.
+    struct Case {
+        const char* what;
+        bool near_pattern, far_pattern;  // two-residue patterns joining 2 and 30, and 25 and 7
+        int x2, x3, x4, y2, y4;
+        int result, start1, end1, start2, end2;
+    };
+    const Case cases[] = {
+        {"near end closed, far end open", true, false, 2, 7, 5, 27, 30, 1, 2, 6, 26, 30},
+        {"both ends closed", true, true, 2, 7, 5, 27, 30, 1, 2, 7, 25, 30},
+        {"open ends of one residue stay", true, false, 2, 7, 7, 25, 30, 1, 2, 7, 25, 30},
+        {"near end open", false, true, 3, 7, 5, 27, 29, 1, 3, 7, 25, 29},
+        {"open near end of one residue stays", false, true, 2, 7, 5, 27, 30, 1, 2, 7, 25, 30},
+        {"strand 1 out of order", true, false, 2, 4, 5, 27, 30, 0, -1, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        PatternFixture f(40);
+        if (c.near_pattern)
+            f.add("1331", 2, 30, 30, 2);
+        if (c.far_pattern)
+            f.add("1331", 25, 7, 7, 25)->exists = 0;  // dropped patterns close ends too
+        int start1 = -1, end1 = -1, start2 = -1, end2 = -1;
+        char chain1 = ' ', chain2 = ' ';
+        const int r = ladder_ends(start1, 2, c.x2, chain1, 'A', end1, c.x3, c.x4, 'A', start2, 25, c.y2, chain2, 'A',
+                                  end2, 30, c.y4, 'A', f.patterns, static_cast<int>(f.patterns.size()));
+        EXPECT_EQ(r, c.result) << c.what;
+        EXPECT_EQ(start1, c.start1) << c.what;
+        EXPECT_EQ(end1, c.end1) << c.what;
+        EXPECT_EQ(start2, c.start2) << c.what;
+        EXPECT_EQ(end2, c.end2) << c.what;
+        if (r) {
+            EXPECT_EQ(chain1, 'A');
+            EXPECT_EQ(chain2, 'A');
+        }
+    }
+}
+
+TEST(Sheets, PatternsInTheirOrderWithTheirBoundsAndPrecedence)
+{
+    struct Bond {
+        int dc, d, ac, a;
+        float energy;
+    };
+    struct Mark {
+        int chain, residue;
+        char letter;
+    };
+    struct Case {
+        const char* what;
+        int chain_count;
+        std::vector<Bond> bonds;
+        std::vector<Mark> cells;    // residues moved to map cell 1 (map value 1.0)
+        std::vector<Mark> preset;   // letters before the call
+        std::vector<Mark> letters;  // letters after it (all others 'C')
+        const char* holding;        // names of the patterns that hold, in the order tested
+    };
+    const float e = -400.0f;
+    const Case cases[] = {
+        {"1331 at b - a = 3", 1, {{0, 5, 0, 8, e}, {0, 8, 0, 5, e}}, {}, {}, {{0, 5, 'B'}, {0, 8, 'B'}}, "1331"},
+        {"no 1331 at b - a = 2", 1, {{0, 5, 0, 7, e}, {0, 7, 0, 5, e}}, {}, {}, {}, ""},
+        // 0.8 x -300 is exactly the threshold -240: not below it.
+        {"threshold itself fails", 1, {{0, 5, 0, 20, -300.0f}, {0, 20, 0, 5, -300.0f}}, {}, {}, {}, ""},
+        {"just below it holds", 1, {{0, 5, 0, 20, -300.01f}, {0, 20, 0, 5, -300.01f}}, {}, {},
+         {{0, 5, 'B'}, {0, 20, 'B'}}, "1331"},
+        {"13B1 needs b - a >= 6", 1, {{0, 5, 0, 10, e}, {0, 9, 0, 5, e}}, {}, {}, {}, ""},
+        {"13B1 at b - a = 6", 1, {{0, 5, 0, 11, e}, {0, 10, 0, 5, e}}, {}, {}, {{0, 5, 'B'}, {0, 11, 'B'}},
+         "13B1 13B1"},
+        {"lone 133A gives b", 1, {{0, 5, 0, 20, e}, {0, 20, 0, 6, e}}, {}, {}, {{0, 6, 'b'}, {0, 20, 'b'}},
+         "133A 133A"},
+        // Both hold: each one blocks the other's append, and nothing is marked.
+        {"133A and 13B1 block each other", 1, {{0, 5, 0, 20, e}, {0, 20, 0, 6, e}, {0, 19, 0, 5, e}}, {}, {}, {},
+         "133A 13B1"},
+        // b -> a and a+2 -> b-2 between chains, weighted by b-1 of chain B and a+1 of chain A.
+        {"3124 reads its map residues in their own chains", 2, {{1, 20, 0, 5, -260.0f}, {0, 7, 1, 18, -260.0f}},
+         {{1, 19, ' '}, {0, 6, ' '}}, {}, {{0, 6, 'B'}, {1, 19, 'B'}}, "3124"},
+        {"the same residues in the other chains weigh nothing", 2,
+         {{1, 20, 0, 5, -260.0f}, {0, 7, 1, 18, -260.0f}}, {{0, 19, ' '}, {1, 6, ' '}}, {}, {}, ""},
+        // Chain i's helix letter gives way; chain j's strand letter stays.
+        {"helix of i replaced, strand of j kept", 2, {{1, 20, 0, 5, -260.0f}, {0, 7, 1, 18, -260.0f}},
+         {{1, 19, ' '}, {0, 6, ' '}}, {{0, 6, 'H'}, {1, 19, 'E'}}, {{0, 6, 'B'}, {1, 19, 'E'}}, "3124"},
+    };
+    for (const Case& c : cases) {
+        BondFixture f(c.chain_count);
+        for (const Bond& b : c.bonds)
+            f.bond(b.dc, b.d, b.ac, b.a, b.energy);
+        for (const Mark& m : c.cells)
+            f.res(m.chain, m.residue).props.phi_cell = 1;
+        for (const Mark& m : c.preset)
+            f.res(m.chain, m.residue).props.assigned_letter = m.letter;
+        EngineOptions options;
+        default_options(options);
+        options.detailed_info = 1;
+        ::testing::internal::CaptureStdout();
+        assign_sheets(f.chains, 0, c.chain_count - 1, f.table, options, f.map);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+
+        std::string holding;
+        std::size_t from = 0;
+        for (std::size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+            const std::string line = out.substr(from, end - from);
+            if (line.size() >= 5 && line.compare(line.size() - 5, 5, " YES ") == 0)
+                holding += (holding.empty() ? "" : " ") + line.substr(0, line.find(' '));
+        }
+        EXPECT_EQ(holding, c.holding) << c.what << "\n" << out;
+
+        std::string expected(static_cast<std::size_t>(30 * c.chain_count), 'C'), got;
+        for (const Mark& m : c.letters)
+            expected[static_cast<std::size_t>(30 * m.chain + m.residue)] = m.letter;
+        for (const auto& chain : f.chains)
+            for (const Residue& r : chain->residues)
+                got.push_back(r.props.assigned_letter);
+        EXPECT_EQ(got, expected) << c.what;
     }
 }

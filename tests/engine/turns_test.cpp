@@ -103,3 +103,47 @@ TEST(Turns, AssignedTurnRecordsStopAtTheCapacity)
     EXPECT_EQ(c.assigned_turn_count(), kMaxAssignedTurns);
     EXPECT_EQ(letters(c), std::string(399, 'T') + "C");  // the last window ends one before the end
 }
+
+TEST(Turns, GammaTurnsNeedALoneBondAndSignedCentreAngles)
+{
+    // Six residues; the turn i..i+2 rests on the angular bond i+2 -> i and is typed by phi, psi of
+    // its centre i+1.
+    struct Bond {
+        int d, a;
+    };
+    struct Case {
+        const char* what;
+        int i;
+        std::vector<Bond> extra;  // further angular bonds
+        float phi, psi;
+        char centre;              // the centre's letter before the pass
+        const char* letters;
+    };
+    const Case cases[] = {
+        {"alone", 2, {}, 75, -65, 'C', "CCTTTC"},
+        {"inverse", 2, {}, -75, 65, 'C', "CCTTTC"},
+        {"cancelled by i+2 -> i-1", 2, {{4, 1}}, 75, -65, 'C', "CCCCCC"},
+        {"cancelled by i+3 -> i", 2, {{5, 2}}, 75, -65, 'C', "CCCCCC"},
+        {"at i = 0 only i+3 -> i cancels", 0, {{3, 0}}, 75, -65, 'C', "CCCCCC"},
+        {"at i = n-3 only i+2 -> i-1 cancels", 3, {{5, 2}}, 75, -65, 'C', "CCCCCC"},
+        {"at i = n-3 alone", 3, {}, 75, -65, 'C', "CCCTTT"},
+        {"phi exactly 0", 2, {}, 0, -65, 'C', "CCCCCC"},
+        {"psi exactly 0", 2, {}, -75, 0, 'C', "CCCCCC"},
+        {"an undefined psi counts as positive", 2, {}, -75, 360, 'C', "CCTTTC"},
+        {"a strand centre is no bar", 2, {}, 75, -65, 'E', "CCTETC"},
+        {"a turn centre is", 2, {}, 75, -65, 'T', "CCCTCC"},
+    };
+    for (const Case& c : cases) {
+        BondFixture f(1, 6);
+        f.bond(0, c.i + 2, 0, c.i, -1000.0f, true);
+        for (const Bond& b : c.extra)
+            f.bond(0, b.d, 0, b.a, -1000.0f, true);
+        ResidueProps& centre = f.res(0, c.i + 1).props;
+        centre.phi = c.phi;
+        centre.psi = c.psi;
+        centre.assigned_letter = c.centre;
+        assign_gamma_turns(f.chains, 0, f.table);
+        EXPECT_EQ(letters(*f.chains[0]), c.letters) << c.what;
+        EXPECT_EQ(f.chains[0]->assigned_turn_count(), c.letters[c.i] == 'T' ? 1 : 0) << c.what;
+    }
+}
