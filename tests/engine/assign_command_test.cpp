@@ -16,8 +16,8 @@ namespace {
 
 const std::string kUsageStart = "\nAction: secondary structure assignment\n"
                                 "Usage: kelvorn-assign [Options] InputFile [ > file ]\n";
-const std::string kProtein = "eout_1hel.pdb";
-const std::string kGolden = "eout_1hel_report_h.txt";
+const std::string kProtein = "1hel.pdb";
+const std::string kGolden = "1hel_report_h.txt";
 
 std::string read_file(const std::string& path)
 {
@@ -65,7 +65,7 @@ std::vector<std::string> lines_of(const std::string& text)
 
 // The full report with the hydrogen-bond listing of hen lysozyme, byte for byte. After a change of
 // the assignment, regenerate it with: (cd tests/data && ../../build/app/kelvorn-assign -h
-// eout_1hel.pdb > eout_1hel_report_h.txt) and read the difference before checking it in.
+// 1hel.pdb > 1hel_report_h.txt) and read the difference before checking it in.
 TEST(AssignCommand, GoldenReportWithHydrogenBonds)
 {
     const Outcome outcome = run("-h " + kProtein);
@@ -109,13 +109,13 @@ TEST(AssignCommand, ReportVariants)
 TEST(AssignCommand, BadOptionsPrintTheUsage)
 {
     const struct { const char* arguments; const char* message; } table[] = {
-        {"-b -b eout_1hel.pdb", "All options must be unique\n"},
-        {"-h -h eout_1hel.pdb", "All options must be unique\n"},
-        {"-g eout_1hel.pdb", ""},
-        {"-i eout_1hel.pdb", ""},
-        {"-tha-100 eout_1hel.pdb", ""},
-        {"-$ -sxcnmapdxcnmapdxcnmap eout_1hel.pdb", ""},  // 20 stringent letters
-        {"-$ -pxFile eout_1hel.pdb", ""},
+        {"-b -b 1hel.pdb", "All options must be unique\n"},
+        {"-h -h 1hel.pdb", "All options must be unique\n"},
+        {"-g 1hel.pdb", ""},
+        {"-i 1hel.pdb", ""},
+        {"-tha-100 1hel.pdb", ""},
+        {"-$ -sxcnmapdxcnmapdxcnmap 1hel.pdb", ""},  // 20 stringent letters
+        {"-$ -pxFile 1hel.pdb", ""},
         {"", ""},  // no input file
         {"-o", ""},
     };
@@ -126,7 +126,7 @@ TEST(AssignCommand, BadOptionsPrintTheUsage)
         EXPECT_EQ(outcome.err.rfind(row.message + kUsageStart, 0), 0u) << row.arguments << ":\n" << outcome.err;
     }
     // With the hidden-options argument the hidden letters are taken, and 19 stringent letters too.
-    for (const char* arguments : {"-$ -i eout_1hel.pdb", "-$ -tha-100 eout_1hel.pdb", "-$ -sxcnmapdxcnmapdxcnma eout_1hel.pdb"}) {
+    for (const char* arguments : {"-$ -i 1hel.pdb", "-$ -tha-100 1hel.pdb", "-$ -sxcnmapdxcnmapdxcnma 1hel.pdb"}) {
         const Outcome outcome = run(arguments);
         EXPECT_EQ(outcome.err.find(kUsageStart), std::string::npos) << arguments << ":\n" << outcome.err;
     }
@@ -166,7 +166,7 @@ TEST(AssignCommand, OutputsThatFinishTheCommand)
     {
         const Outcome outcome = run("-q " + kProtein);
         EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.out, ">eout_1hel.pdb A  129   1.700\n"
+        EXPECT_EQ(outcome.out, ">1hel.pdb A  129   1.700\n"
                                "KVFGRCELAAAMKRHGLDNYRGYSLGNWVCAAKFESNFNTQATNRNTDGSTDYGILQINS\n"
                                "RWWCNDGRTPGSRNLCNIPCSALLSSDITASVNCAKKIVSDGNGMNAWVAWRNRCKGTDV\n"
                                "QAWIRGCRL\n");
@@ -195,7 +195,7 @@ TEST(AssignCommand, OutputsThatFinishTheCommand)
         EXPECT_EQ(outcome.status, 0);
         const auto lines = lines_of(read_file(plot));
         ASSERT_GE(lines.size(), 8u);
-        EXPECT_EQ(lines[1], "read mol \"eout_1hel.pdb\";");
+        EXPECT_EQ(lines[1], "read mol \"1hel.pdb\";");
         EXPECT_EQ(lines.back(), "end_plot");
     }
 }

@@ -116,8 +116,8 @@ TEST(HBonds, EnergyOfTheElectrostaticModel)
 TEST(HBonds, GridSearchGivesThePlainLoopsBondList)
 {
     for (const unsigned char side_chains : {0, 1}) {
-        ChainList plain_chains = load_atoms(std::string(KELVORN_TEST_DATA) + "/eassign_1a0q.pdb");
-        ChainList grid_chains = load_atoms(std::string(KELVORN_TEST_DATA) + "/eassign_1a0q.pdb");
+        ChainList plain_chains = load_atoms(std::string(KELVORN_TEST_DATA) + "/1a0q.pdb");
+        ChainList grid_chains = load_atoms(std::string(KELVORN_TEST_DATA) + "/1a0q.pdb");
         ASSERT_EQ(plain_chains.size(), 2u);
         for (auto* list : {&plain_chains, &grid_chains})
             for (auto& c : *list)
@@ -247,7 +247,7 @@ TEST(HBonds, TooManyBondsFailThatRunAndTheNextRunGoesOn)
     std::remove(path.c_str());
 
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(engine.run(std::string(KELVORN_TEST_DATA) + "/eassign_1a1x.pdb"), 1);
+    EXPECT_EQ(engine.run(std::string(KELVORN_TEST_DATA) + "/1A1X.pdb"), 1);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(engine.results[0].size(), 106u);
 }

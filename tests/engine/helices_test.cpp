@@ -79,12 +79,12 @@ TEST(AssignmentFixtures, ParallelStrandsAcrossTwoChains)
 {
     // Two chains of an amyloid fibril (2BEG): in-register parallel strands between the chains, none
     // within a chain.
-    ChainList pair = load_atoms(std::string(KELVORN_TEST_DATA) + "/eassign_2beg_ab.pdb");
+    ChainList pair = load_atoms(std::string(KELVORN_TEST_DATA) + "/2beg_ab.pdb");
     ASSERT_EQ(pair.size(), 2u);
     Assignment a;
     EXPECT_EQ(a.run(pair), "CEEEEEEEEECCTTEEEEEEEEEECCCEEEEEEEEETTTTEEEEEEEEEECC");
 
-    ChainList single = load_atoms(std::string(KELVORN_TEST_DATA) + "/eassign_2beg_ab.pdb");
+    ChainList single = load_atoms(std::string(KELVORN_TEST_DATA) + "/2beg_ab.pdb");
     single.pop_back();
     Assignment b;
     EXPECT_EQ(b.run(single).find('E'), std::string::npos);

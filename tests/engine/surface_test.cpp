@@ -302,7 +302,7 @@ TEST(Surface, NonFiniteCoordinatesDoNotBreakTheGrid)
 
 TEST(Surface, RealProteinMatchesThePlainTestExactly)
 {
-    const Atoms atoms = read_heavy_atoms(std::string(KELVORN_TEST_DATA) + "/eout_1hel.pdb");
+    const Atoms atoms = read_heavy_atoms(std::string(KELVORN_TEST_DATA) + "/1hel.pdb");
     ASSERT_GT(atoms.size(), 300);
     ke::UnitSphere sphere;
     const auto out = run_surface(sphere, atoms, ke::kSurfaceAtomAreas);
