@@ -234,7 +234,7 @@ TEST(HBonds, WeakerDuplicateLosesItsEnergyFlag)
 
 TEST(HBonds, TooManyBondsFailThatRunAndTheNextRunGoesOn)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "eassign_too_many_bonds.pdb").string();
+    const std::string path = (std::filesystem::temp_directory_path() / "kelvorn_too_many_bonds.pdb").string();
     write_pdb(stacked_chains(30, 10, 0.05, 0.05), path);
     kelvorn::engine::AssignEngine engine;
     ::testing::internal::CaptureStderr();

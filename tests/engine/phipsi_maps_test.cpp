@@ -48,7 +48,7 @@ namespace {
 
 std::string write_map(const std::string& name, const std::string& text)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / ("eassign_map_" + name)).string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("kelvorn_map_" + name)).string();
     std::ofstream(path) << text;
     return path;
 }
