@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "rules/core/prediction_model.h"
-#include "rules/segment/stage5a_segment_view.h"
+#include "rules/segment/segment_view.h"
 
 namespace kelvorn {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "rules/core/prediction_model.h"
-#include "rules/segment/stage5a_segment_view.h"
+#include "rules/segment/segment_view.h"
 
 namespace kelvorn {
 
