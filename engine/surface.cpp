@@ -509,6 +509,10 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
                                  vz = coordinates[3 * k + 2] - zi;
                     const double d2 = vx * vx + vy * vy + vz * vz;
                     const double rk = radii[k];
+                    // A sphere on the same centre and no larger buries no dot (u . 0 = 0 is never
+                    // above its threshold, which is >= 0): leaving it out changes no result but
+                    // keeps atoms stacked on one point from costing every dot a test per atom.
+                    if (d2 == 0.0 && rk <= ri) continue;
                     if ((ri + rk) * (ri + rk) >= d2) nb.add(vx, vy, vz, (d2 + ri * ri - rk * rk) / (2.0 * ri));
                 }
                 const int n_exposed = mark_exposed(sphere, nb, exposed, candidates);

@@ -4,6 +4,7 @@
 #include "app/lib/pdb_listing.h"
 #include "engine/assign_engine.h"
 
+#include <filesystem>
 #include <fstream>
 #include <new>
 
@@ -40,9 +41,18 @@ namespace {
 
 std::string cannotWrite(const char* name) { return std::string("cannot write ") + name; }
 
-// One engine run; a run that cannot get its memory is a failed file like any other.
+// One engine run; a run that cannot get its memory is a failed file like any other. A listed name
+// that is not a regular file (a named pipe, a device, a link to one) fails without being opened:
+// opening a pipe waits for a writer and a device may never end, either of which would hold up the
+// whole batch.
 int runEngine(engine::AssignEngine& engine, const std::string& path)
 {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        engine.results.assign(2, std::string());
+        return 0;
+    }
     try {
         return engine.run(path);
     } catch (const std::bad_alloc&) {

@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace kelvorn {
 namespace {
 
@@ -210,6 +212,32 @@ TEST_F(Batch, FolderWithoutPdbFilesWritesThreeEmptyFiles)
     EXPECT_TRUE(readOutputs() == Outputs{});
     EXPECT_TRUE(fs::exists(kPairsName));
     EXPECT_EQ(surface.messages(), (std::vector<std::string>{"OK", "OK"}));
+}
+
+// Names that are not regular files fail on their own, without being opened: a named pipe would
+// wait for a writer and a device such as /dev/zero never ends, so either would hold up the batch.
+TEST_F(Batch, PipesAndDevicesFailWithoutHoldingUpTheBatch)
+{
+    fs::create_directories("odd");
+    fs::copy_file(kTree / "1ii7.pdb", "odd/1ii7.pdb");
+    ASSERT_EQ(::mkfifo("odd/pipe.pdb", 0600), 0);
+    fs::create_symlink("/dev/zero", "odd/zero.pdb");
+    fs::create_symlink("1ii7.pdb", "odd/link.pdb");
+    const std::vector<std::string> listed = listingOrder("odd");
+    ASSERT_EQ(listed.size(), 4u);
+    dlg.SetDlgItemText(kIdFolderEdit, "odd");
+    ASSERT_EQ(dlg.OnAnalyze(), 1);
+
+    std::string bad;
+    std::string results;
+    const std::string record = readFile(kGolden / "1ii7.pdb.results").substr(std::string("PDBID:1ii7\n").size());
+    for (const std::string& name : listed) {
+        const bool odd = name == "pipe.pdb" || name == "zero.pdb";
+        if (odd) bad += "odd/" + name + "\n";
+        results += "PDBID:" + name.substr(0, 4) + "\n" + (odd ? std::string("\n\n\n") : record);
+    }
+    EXPECT_EQ(readFile(kBadFileName), bad);
+    EXPECT_EQ(readFile(kResultsName), results);
 }
 
 TEST_F(Batch, CommandLineWritesTheSameFiles)

@@ -269,6 +269,14 @@ TEST(Surface, OddGeometriesMatchThePlainTest)
         cases.push_back(c);
     }
     {
+        // Equal spheres on one centre bury none of each other's dots; a larger one buries a
+        // smaller one whole. A hostile file can stack thousands of atoms like this.
+        Case c{"atoms stacked on one point, mixed radii", {}};
+        for (int i = 0; i < 60; ++i) c.atoms.add(1.0, 1.0, 1.0, 3.0 + 0.2 * (i % 3));
+        c.atoms.add(1.0, 1.0, 3.5, 3.2);
+        cases.push_back(c);
+    }
+    {
         Case c{"a dense random blob", {}};
         unsigned seed = 12345;
         auto next = [&] { seed = seed * 1103515245u + 12345u; return double((seed >> 8) & 0xFFFF) / 65536.0; };
