@@ -99,7 +99,7 @@ int read_dssp_file(const ChainList& chains, std::vector<DsspChain>& list, Engine
             current.names.push_back(limited(three_letter_code(letter)));
             current.letters.push_back(ss == ' ' || ss == '\0' ? 'C' : ss);
             current.numbers.push_back(limited(word_from(line, length, 7)));
-            current.accessibility.push_back(static_cast<float>(std::atof(word_from(line, length, 35).c_str())));
+            current.accessibility.push_back(text_to_float(word_from(line, length, 35).c_str()));
             ++current.count;
         }
         if (duplicate) break;

@@ -1,8 +1,6 @@
 #include "engine/options.h"
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,22 +65,6 @@ char upper_at(const std::string& text, std::size_t index)
 const char* rest_after(const std::string& text, std::size_t n)
 {
     return n <= text.size() ? text.c_str() + n : "";
-}
-
-// A leading decimal number as the C library's atof reads it, 0 when there is none.
-float to_float(const char* text)
-{
-    return static_cast<float>(std::strtod(text, nullptr));
-}
-
-// A leading integer as atoi reads it; values beyond int are held at its limits.
-int to_int(const char* text)
-{
-    errno = 0;
-    const long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 bool is_hidden_letter(char letter)
@@ -162,7 +144,7 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
     case 'T': {
         const char kind = upper_at(arg, 2);
         const char which = upper_at(arg, 3);
-        const float value = to_float(rest_after(arg, 4));
+        const float value = text_to_float(rest_after(arg, 4));
         if (kind == 'H') {
             switch (which) {
             case 'A': options.helix_energy_threshold = value; return true;
@@ -189,14 +171,14 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
         return true;
     case 'L': {
         const char which = upper_at(arg, 2);
-        if (which == 'L') options.max_length = to_int(rest_after(arg, 3));
-        else if (which == 'G') options.min_length = to_int(rest_after(arg, 3));
+        if (which == 'L') options.max_length = text_to_int(rest_after(arg, 3));
+        else if (which == 'G') options.min_length = text_to_int(rest_after(arg, 3));
         return true;
     }
     case 'U': {
         const char which = upper_at(arg, 2);
-        if (which == 'L') options.max_resolution = to_float(rest_after(arg, 3));
-        else if (which == 'G') options.min_resolution = to_float(rest_after(arg, 3));
+        if (which == 'L') options.max_resolution = text_to_float(rest_after(arg, 3));
+        else if (which == 'G') options.min_resolution = text_to_float(rest_after(arg, 3));
         return true;
     }
     default:

@@ -77,19 +77,6 @@ const char* from_column(const char* line, int col)
     return static_cast<std::size_t>(col - 1) <= length ? line + (col - 1) : "";
 }
 
-float to_float(const std::string& text)
-{
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
-}
-
-int to_int(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > 2147483647L) return 2147483647;
-    if (value < -2147483647L - 1) return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
 // The read-only chain filter of option -r: true when the line's chain is to be skipped.
 bool filtered_out(char id, const EngineOptions& options)
 {
@@ -262,11 +249,11 @@ int read_atom_record(const char* line, ChainList& chains, const EngineOptions& o
     Residue& residue = chain.residues.back();
     const int atom = residue.atom_count;  // at most kMaxReadAtoms here, so inside kAtomSlots
     copy_text(residue.atom_names[atom], word_at(state, line, 13, 17));
-    residue.coordinates[atom][0] = to_float(word_at(state, line, 31, 39));
-    residue.coordinates[atom][1] = to_float(word_at(state, line, 39, 47));
-    residue.coordinates[atom][2] = to_float(word_at(state, line, 47, 55));
-    residue.occupancy[atom] = column(line, 58) == '.' ? to_float(word_at(state, line, 55, 61)) : -1.0f;
-    residue.temperature_factor[atom] = to_float(word_at(state, line, 61, 67));
+    residue.coordinates[atom][0] = text_to_float(word_at(state, line, 31, 39).c_str());
+    residue.coordinates[atom][1] = text_to_float(word_at(state, line, 39, 47).c_str());
+    residue.coordinates[atom][2] = text_to_float(word_at(state, line, 47, 55).c_str());
+    residue.occupancy[atom] = column(line, 58) == '.' ? text_to_float(word_at(state, line, 55, 61).c_str()) : -1.0f;
+    residue.temperature_factor[atom] = text_to_float(word_at(state, line, 61, 67).c_str());
 
     residue.atom_count++;
     if (residue.atom_count > kMaxReadAtoms) {
@@ -288,7 +275,7 @@ int read_helix_record(const char* line, ChainList& chains, const EngineOptions& 
     copy_text(helix.last_number, word_at(state, line, 34, 38));
     helix.first_icode = column(line, 26);
     helix.last_icode = column(line, 38);
-    helix.helix_class = to_int(word_at(state, line, 39, 41));
+    helix.helix_class = text_to_int(word_at(state, line, 39, 41).c_str());
     chains[static_cast<std::size_t>(index)]->add_helix(helix);  // records beyond the capacity are ignored
     return 1;
 }
@@ -341,7 +328,7 @@ int read_sheet_record(const char* line, ChainList& chains, const EngineOptions& 
 
     char* words[2];
     const int count = split_words(state.words, from_column(line, 8), words, 2);
-    const int strand_number = count >= 1 ? to_int(words[0]) : 0;
+    const int strand_number = count >= 1 ? text_to_int(words[0]) : 0;
     char sheet_id[kSheetIdSize] = {};
     if (count >= 2) copy_text(sheet_id, words[1]);
 
@@ -367,7 +354,7 @@ int read_sheet_record(const char* line, ChainList& chains, const EngineOptions& 
         copy_text(strand.last_number, word_at(state, line, 34, 38));
         strand.first_icode = column(line, 27);
         strand.last_icode = column(line, 38);
-        strand.sense = to_int(word_at(state, line, 39));
+        strand.sense = text_to_int(word_at(state, line, 39).c_str());
         const char registration = column(line, 46);
         strand.has_registration = registration != ' ' && registration != '\0' ? 1 : 0;
         if (strand.has_registration) {
@@ -410,7 +397,7 @@ int read_remark_record(const char* line, int& method, float& resolution, unsigne
     const int count = split_words(words, line, w, 10);
     if (count >= 5 && std::strncmp(w[2], "RESOLUTION", 10) == 0 && std::strncmp(w[4], "ANGSTROMS", 9) == 0 &&
         std::isdigit(static_cast<unsigned char>(w[3][0]))) {
-        resolution = static_cast<float>(std::strtod(w[3], nullptr));
+        resolution = text_to_float(w[3]);
     }
     if (count >= 9) {
         static constexpr const char* kNmrPhrase[] = {"THESE", "COORDINATES", "WERE", "GENERATED", "FROM", "SOLUTION"};

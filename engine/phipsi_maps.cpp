@@ -114,7 +114,7 @@ void read_phipsi_map(const char* file_name, PhiPsiMap& map, EngineOptions& optio
         if (size == 0) {
             if (first != "npixel")
                 continue;
-            size = count >= 2 ? std::atoi(words[1]) : 0;
+            size = count >= 2 ? text_to_int(words[1]) : 0;
             if (size < 1 || size > kMaxMapSize)
                 fatal_error("Wrong number of pixels in the PhiPsi Map file %s\n", file_name);
             cells.assign(static_cast<std::size_t>(size) * size, 0.0f);  // cells the file leaves out are 0
@@ -125,11 +125,11 @@ void read_phipsi_map(const char* file_name, PhiPsiMap& map, EngineOptions& optio
         // A pixel line must name the next cell in row order and carry its value as sixth word.
         if (count < 6)
             fatal_error("Error in the PhiPsi Map file %s\n", file_name);
-        const int i = std::atoi(words[1]);
-        const int j = std::atoi(words[2]);
+        const int i = text_to_int(words[1]);
+        const int j = text_to_int(words[2]);
         if (i < 0 || i >= size || j < 0 || j >= size || static_cast<long>(i) * size + j != cells_read)
             fatal_error("Error in the PhiPsi Map file %s\n", file_name);
-        cells[static_cast<std::size_t>(cells_read)] = static_cast<float>(std::atof(words[5]));
+        cells[static_cast<std::size_t>(cells_read)] = text_to_float(words[5]);
         ++cells_read;
     }
     if (size == 0)

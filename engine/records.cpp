@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -266,6 +269,22 @@ int split_words(WordBuffer& buffer, const char* line, char** words, int max)
         }
     }
     return count;
+}
+
+float text_to_float(const char* text)
+{
+    const double value = std::strtod(text, nullptr);
+    if (value > FLT_MAX) return INFINITY;
+    if (value < -FLT_MAX) return -INFINITY;
+    return static_cast<float>(value);
+}
+
+int text_to_int(const char* text)
+{
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 std::string lowercase(std::string_view text)

@@ -367,6 +367,12 @@ struct WordBuffer {
 // keeps the line's last character. Lines longer than the buffer are examined up to its size.
 int split_words(WordBuffer& buffer, const char* line, char** words, int max);
 std::string lowercase(std::string_view text);
+// The leading decimal number of text as the C library's atof reads it (0 when there is none),
+// as a float; a value beyond the float range becomes an infinity of its sign.
+float text_to_float(const char* text);
+// The leading integer of text as atoi reads it (0 when there is none); a value beyond the int
+// range is held at its limit.
+int text_to_int(const char* text);
 // ALA A ... VAL V, ASX B, GLX Z; 'X' for any other name.
 char one_letter_code(const char* name);
 // The inverse: "ASX" for 'B', "GLX" for 'Z', "UNK" for 'X', "***" for any other letter.

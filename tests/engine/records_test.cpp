@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -187,4 +189,21 @@ TEST(RunStop, FatalErrorWritesItsMessageAndStopsWithStatusOne)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(warn(0, "File %s has no coordinates\n", "a.pdb"), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File a.pdb has no coordinates\n");
+}
+
+TEST(Records, NumbersReadAsTheCLibraryReadsThemWithinTheirTypes)
+{
+    const struct {
+        const char* text;
+        float expected;
+    } floats[] = {{"1.5", 1.5f}, {"  -2.25x", -2.25f}, {"abc", 0.0f}, {"", 0.0f},
+                  {"1e40", INFINITY}, {"-1e40", -INFINITY}, {"3.4e38", 3.4e38f}};
+    for (const auto& c : floats) EXPECT_EQ(text_to_float(c.text), c.expected) << c.text;
+    EXPECT_TRUE(std::isnan(text_to_float("nan")));
+
+    const struct {
+        const char* text;
+        int expected;
+    } ints[] = {{"12abc", 12}, {" -7", -7}, {"x", 0}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
+    for (const auto& c : ints) EXPECT_EQ(text_to_int(c.text), c.expected) << c.text;
 }
