@@ -65,20 +65,22 @@ const std::string kHeader = "==== Secondary Structure Definition\n  #  RESIDUE A
 
 TEST(DsspFile, ReadsMkdsspClassicOutput)
 {
+    // mkdssp 4.2 classic output for the PDB file beside it; letters include its 'P' (polyproline).
     ChainList chains;
-    chains.push_back(make_chain('D', {"ARG"}));
+    chains.push_back(make_chain('A', {"ALA"}));
     EngineOptions options;
     default_options(options);
-    copy_text(options.dssp_file, std::string(KELVORN_TEST_DATA) + "/1ard.dssp");
+    copy_text(options.dssp_file, std::string(KELVORN_TEST_DATA) + "/1A1X.dssp");
     std::vector<DsspChain> list;
     ASSERT_EQ(read_dssp_file(chains, list, options), 1);
     const DsspChain& d = list[0];
-    EXPECT_EQ(d.id, 'D');
-    ASSERT_EQ(d.count, 29);
-    EXPECT_EQ(d.names[0], "ARG");
-    EXPECT_EQ(d.numbers[0], "102");
-    EXPECT_FLOAT_EQ(d.accessibility[0], 282.0f);
-    EXPECT_EQ(std::string(d.letters.begin(), d.letters.end()), "CCCBCTTTCCBCSSHHHHHHHHHHHSCCC");
+    EXPECT_EQ(d.id, 'A');
+    ASSERT_EQ(d.count, 106);
+    EXPECT_EQ(d.names[0], "ALA");
+    EXPECT_EQ(d.numbers[0], "3");
+    EXPECT_FLOAT_EQ(d.accessibility[0], 141.0f);
+    EXPECT_EQ(std::string(d.letters.begin(), d.letters.end()),
+              "CCCCCCPPPSEEEEEETTEEEETTSCEEEEEEEECSSCEEEEEECCCCCCCSPPPHHHHTTCSSCSEEEEETTTEEEETTSCEEEEEEEEEETTEEEEEEEEPPPC");
 }
 
 TEST(DsspFile, ColumnRulesBreaksHalfCystinesBlankIdsAndDuplicates)
