@@ -12,7 +12,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace kelvorn::gui {
 namespace {
@@ -142,6 +146,10 @@ TEST_F(Window, AnalyzeWritesTheSameFilesAsTheCommandLine)
 
     w->show();
     edit(1002)->setText("batch");   // typed by the user
+    // Every text that 1006 takes while the batch runs, in order.
+    std::vector<QString> lastIds;
+    QObject::connect(edit(1006), &QLineEdit::textChanged, edit(1006),
+                     [&lastIds](const QString& text) { lastIds.push_back(text); });
     QTest::mouseClick(button(1000), Qt::LeftButton);
     EXPECT_FALSE(button(1000)->isEnabled());
     EXPECT_FALSE(button(1001)->isEnabled());
@@ -154,6 +162,19 @@ TEST_F(Window, AnalyzeWritesTheSameFilesAsTheCommandLine)
     for (const char* f : {kBadFileName, kResultsName, kPairsName})
         EXPECT_EQ(readFile(f), readFile(dir() / "cli" / f)) << f;
     EXPECT_EQ("Last PDBID: " + edit(1006)->text().toStdString() + "\nOK\n", cli.out);
+
+    // 1006 showed each protein's identifier as its record was written, in the order of the
+    // records: 1ii7.pdb, broken.pdb, notes.pdb.txt, sub/1sp2.pdb and sub/1znf.pdb give 1ii7,
+    // oken, .pdb, 1sp2 and 1znf; 1ABC.PDB is not listed. The listing follows the directory's own
+    // order, so the order is taken from the records.
+    std::vector<QString> recorded;
+    std::istringstream records(readFile(dir() / "cli" / kResultsName));
+    for (std::string line; std::getline(records, line);)
+        if (line.rfind("PDBID:", 0) == 0) recorded.push_back(QString::fromStdString(line.substr(6)));
+    std::vector<QString> sorted = recorded;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<QString>{".pdb", "1ii7", "1sp2", "1znf", "oken"}));
+    EXPECT_EQ(lastIds, recorded);
 
     // A folder that cannot be searched: the message box, the files left as they were.
     const std::string results = readFile(kResultsName);

@@ -24,6 +24,8 @@ TEST_F(Stage5a, Rule6)
               {"C before the start", "LVKIAE", " EEEEE", " HHHHH", " 66666"},
               {"D word", "LISIL", "EEEEE", "HHHHH", "66666"},
               {"D four letters", "RYYR", "EEEE", "HHHH", "6666"},
+              {"D four letters WVAW", "WVAW", "EEEE", "HHHH", "6666"},
+              {"D four letters WAVW", "WAVW", "EEEE", "HHHH", "6666"},
               // test E: neighbours outside a three-residue segment
               {"E EE with K at -1 and +3", "KEEAK", " EEE ", " HHH ", " 666 "},
               {"E EE without", "KEEAG", " EEE ", " EEE ", "     "},

@@ -12,6 +12,8 @@ TEST_F(Stage5a, Rules1to5)
               // rule '1': the window LKKLA survives the filter; no strand word
               {"1 window", "GLKKLAG", " EEEEE ", " HHHHH ", " 11111 "},
               {"1 YY keeps the strand", "GLKKLAGYY", " EEEEEEEE", " EEEEEEEE", "         "},
+              {"1 LEEVI keeps the strand", "GLKKLAGLEEVI", " EEEEEEEEEEE", " EEEEEEEEEEE", "            "},
+              {"1 IVEEL keeps the strand", "GLKKLAGIVEEL", " EEEEEEEEEEE", " EEEEEEEEEEE", "            "},
               // rule '1' only looks at the list it inherits
               {"1 not listed", "GLKKLAG", " EEEEE ", " EEEEE ", "       ", Segments{}},
               // rule '3': VKV explains the window VKVLV (phase 1)
@@ -20,6 +22,10 @@ TEST_F(Stage5a, Rules1to5)
               {"3 phase 2 pattern", "VGVLV", "HHHHH", "EEEEE", "33333"},
               {"3 phase 2 word", "VAVLV", "HHHHH", "HHHHH", "     "},
               {"3 unexplained", "LKKLA", "HHHHH", "HHHHH", "     "},
+              // two windows: VKV explains VLEVA (group 1); in LILIL the pattern I.I would explain
+              // group 2, but the word LIL within two residues of its first position comes first
+              {"3 LIL keeps the helix", "VKVLEVAGGGLILIL", "HHHHHHHHHHHHHHH", "HHHHHHHHHHHHHHH",
+               "               "},
               // rule '4'
               {"4 forward", "KCNDLIK", " EEEEE ", " HHHHH ", " 44444 "},
               {"4 backward", "KILDNCK", " EEEEE ", " HHHHH ", " 44444 "},
@@ -31,6 +37,9 @@ TEST_F(Stage5a, Rules1to5)
               {"5 LKLxEL", "LKLAEV", "EEEEEE", "HHHHHH", "555555"},
               // rule '4' marks, then the first motif of rule '5' marks the same segment again
               {"4 then 5", "CNDLISKKLLL", "EEEEEEEEEEE", "HHHHHHHHHHH", "55555555555"},
+              // rule '3' turns the helix into strand (VKV explains VLEVA), and the third motif of
+              // rule '5' (VKV.EV) turns it back
+              {"3 then 5", "VKVLEVA", "HHHHHHH", "HHHHHHH", "5555555"},
           },
           &PredictionModel::Stage5Rules1to5);
 }

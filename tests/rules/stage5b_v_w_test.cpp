@@ -32,6 +32,9 @@ INSTANTIATE_TEST_SUITE_P(RuleW, VW, ::testing::Values(
     Row{"break with Ala at 0", "ALAALAKKELAAAA", "HHHHHHHHHHHHHH", "HHHHHHH       ", "       WWWWWWW"},
     Row{"Ala at 0 and +3: no break", "ALAALAKKALAAAA", "HHHHHHHHHHHHHH", "=", ""},
     Row{"left partner at j-5, before the helix", "LAAALEKKELAAAA", " HHHHHHHHHHHHH", " HHHHHH       ", "       WWWWWWW"},
+    // the same break on a helix of four residues EKKE, then of three: too short to be scanned
+    Row{"four-residue helix", "ALAALEKKELAAAA", "     HHHH     ", "     HH       ", "       WW     "},
+    Row{"three-residue helix", "ALAALEKKELAAAA", "     HHH      ", "=", ""},
     Row{"two breaks in one helix", "AAAALEKKELAAALEKKELAAAAA", "HHHHHHHHHHHHHHHHHHHHHHHH",
         "       HHHHHHHHH        ", "WWWWWWW         WWWWWWWW"}));
 
