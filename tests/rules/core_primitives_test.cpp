@@ -1,4 +1,5 @@
 // The matcher's bounds, both segment finders, the segment lookup and the word marker.
+#include "rule_test_support.h"
 #include "rules/core/prediction_model.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ Segments toPairs(const SegmentLists& lists)
 struct Model : PredictionModel {
     explicit Model(const std::string& seq)
     {
-        ProteinSequence = seq;
-        ResultStrings[0].clear();
-        for (char c : seq) ResultStrings[0].push_back(ResidueClass(c));
-        for (std::size_t i = 1; i < ResultStrings.size(); ++i) ResultStrings[i].assign(seq.size(), ' ');
+        test_support::PrepareProtein(*this, seq);
     }
 };
 

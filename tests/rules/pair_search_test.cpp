@@ -1,4 +1,5 @@
 // The hydrophobic pair test, both search modes with their "Pairs.txt" lines, and the window screen.
+#include "rule_test_support.h"
 #include "rules/core/prediction_model.h"
 
 #include <gtest/gtest.h>
@@ -14,36 +15,16 @@
 namespace kelvorn {
 namespace {
 
-const std::string kFrom = "\xC6\xF0";   // GBK
-const std::string kTo = "\xD6\xC1";
-
-std::string searchLine(int from, int to)
-{
-    return kFrom + " " + std::to_string(from) + " " + kTo + " " + std::to_string(to) + " \n";
-}
-
 // A model whose PairsLog goes to a file of its own, read back byte for byte.
 class PairSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string("kelvorn_pairs_") + info->name() + "_" + std::to_string(::getpid()) + ".txt");
-        m.PairsLog.open(path_, std::ios::out | std::ios::binary | std::ios::trunc);
+        path_ = test_support::OpenScratchPairsLog(m, "kelvorn_pairs_");
         ASSERT_TRUE(m.PairsLog.is_open());
     }
-    void TearDown() override
-    {
-        if (m.PairsLog.is_open()) m.PairsLog.close();
-        std::filesystem::remove(path_);
-    }
-    std::string log()
-    {
-        m.PairsLog.flush();
-        std::ifstream in(path_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void TearDown() override { test_support::CloseScratchPairsLog(m, path_); }
+    std::string log() { return test_support::ReadScratchPairsLog(m, path_); }
     int search(const std::string& seq, int mode, int from, int to, int inside)
     {
         m.ProteinSequence = seq;
@@ -85,7 +66,7 @@ TEST_F(PairSearch, WindowModeRecordsTheTriadAndTracesIt)
         EXPECT_EQ(m.PairWindowTriples, (IntList{0, 3, 4}));
         EXPECT_EQ(m.PairWindowGroupMode, 1);
     }
-    EXPECT_EQ(log(), searchLine(0, 4) + "LKKLA\n" + searchLine(0, 4) + "LKKLA\n");
+    EXPECT_EQ(log(), test_support::SearchLine(0, 4) + "LKKLA\n" + test_support::SearchLine(0, 4) + "LKKLA\n");
 }
 
 TEST_F(PairSearch, InsideGivesTheSameWindows)
@@ -98,7 +79,7 @@ TEST_F(PairSearch, InsideGivesTheSameWindows)
     }
     // A range shorter than the window records nothing, inside or not.
     for (int inside : {0, 1}) EXPECT_EQ(search("LKKLA", 1, 0, 3, inside), 0);
-    EXPECT_EQ(log(), searchLine(0, 4) + "LKKLA\n" + searchLine(0, 4) + "LKKLA\n" + searchLine(0, 3) + searchLine(0, 3));
+    EXPECT_EQ(log(), test_support::SearchLine(0, 4) + "LKKLA\n" + test_support::SearchLine(0, 4) + "LKKLA\n" + test_support::SearchLine(0, 3) + test_support::SearchLine(0, 3));
 }
 
 TEST_F(PairSearch, BackwardWindowEndsAtTheAnchor)
@@ -114,7 +95,7 @@ TEST_F(PairSearch, BackwardWindowEndsAtTheAnchor)
     EXPECT_EQ(high, IntList{4});
     EXPECT_EQ(third, IntList{1});
     EXPECT_EQ(m.PairWindowTriples, (IntList{1, 4, 0}));
-    EXPECT_EQ(log(), searchLine(4, 4) + searchLine(0, 4) + searchLine(0, 4) + searchLine(0, 4) + "AIGGV\n");
+    EXPECT_EQ(log(), test_support::SearchLine(4, 4) + test_support::SearchLine(0, 4) + test_support::SearchLine(0, 4) + test_support::SearchLine(0, 4) + "AIGGV\n");
 }
 
 TEST_F(PairSearch, ForwardModeRecordsPartnersOnly)
@@ -136,7 +117,7 @@ TEST_F(PairSearch, ForwardModeRecordsPartnersOnly)
     EXPECT_EQ(search("LGGLLGGL", 2, 0, 3, 0), 1);
     EXPECT_EQ(low, (IntList{0}));
     EXPECT_EQ(high, (IntList{3}));
-    EXPECT_EQ(log(), searchLine(0, 4) + searchLine(0, 3) + searchLine(0, 7) + searchLine(0, 3));
+    EXPECT_EQ(log(), test_support::SearchLine(0, 4) + test_support::SearchLine(0, 3) + test_support::SearchLine(0, 7) + test_support::SearchLine(0, 3));
 }
 
 TEST_F(PairSearch, RepeatedAndOverlappingWindowsAreDropped)
@@ -155,7 +136,7 @@ TEST_F(PairSearch, RepeatedAndOverlappingWindowsAreDropped)
     EXPECT_EQ(low, (IntList{0, 2}));
     EXPECT_EQ(high, (IntList{4, 6}));
     EXPECT_EQ(m.PairWindowTriples, (IntList{0, 3, 4, 2, 5, 6}));
-    EXPECT_EQ(log(), searchLine(0, 13) + "LKKLA\n" + searchLine(0, 8) + "LVGLV\n" + searchLine(0, 9) + "LGVLA\nVLAVA\n");
+    EXPECT_EQ(log(), test_support::SearchLine(0, 13) + "LKKLA\n" + test_support::SearchLine(0, 8) + "LVGLV\n" + test_support::SearchLine(0, 9) + "LGVLA\nVLAVA\n");
 }
 
 TEST_F(PairSearch, NoAnchorWritesOnlyTheSearchLineAndEmptiesTheTriples)
@@ -169,7 +150,7 @@ TEST_F(PairSearch, NoAnchorWritesOnlyTheSearchLineAndEmptiesTheTriples)
     m.PairMode = 7;   // no anchor set
     EXPECT_EQ(search("LKKLA", 1, 0, 4, 0), 0);
     EXPECT_EQ(search("LKKLA", 2, 2, 1, 0), 0);   // from > to: no position
-    EXPECT_EQ(log(), searchLine(0, 4) + "LKKLA\n" + searchLine(1, 2) + searchLine(0, 5) + searchLine(0, 4) + searchLine(2, 1));
+    EXPECT_EQ(log(), test_support::SearchLine(0, 4) + "LKKLA\n" + test_support::SearchLine(1, 2) + test_support::SearchLine(0, 5) + test_support::SearchLine(0, 4) + test_support::SearchLine(2, 1));
 }
 
 TEST_F(PairSearch, FilterPairsRemovesScreenedWindowsInPlace)

@@ -1,6 +1,7 @@
 // Stage 1: the driver and its six rule methods, checked on short sequences whose expected strings
 // follow from the rule rows, the "Pairs.txt" lines of rule 'B', and the shape of the result over
 // real and random sequences.
+#include "rule_test_support.h"
 #include "tests/rules/stage1_test_support.h"
 
 #include <filesystem>
@@ -197,37 +198,20 @@ TEST(ApplyRuleStage1, RebuildsBothStringsFromBlanks)
 
 const std::string kHeader = "\xD2\xBB   B \xC6\xF4\xB6\xAF\n";
 
-std::string searchLine(int from, int to)
-{
-    return "\xC6\xF0 " + std::to_string(from) + " \xD6\xC1 " + std::to_string(to) + " \n";
-}
-
 class Stage1PairsLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string("kelvorn_stage1_pairs_") + info->name() + "_" + std::to_string(::getpid()) + ".txt");
-        m.PairsLog.open(path_, std::ios::out | std::ios::binary | std::ios::trunc);
+        path_ = test_support::OpenScratchPairsLog(m, "kelvorn_stage1_pairs_");
         ASSERT_TRUE(m.PairsLog.is_open());
     }
-    void TearDown() override
-    {
-        if (m.PairsLog.is_open()) m.PairsLog.close();
-        std::filesystem::remove(path_);
-    }
+    void TearDown() override { test_support::CloseScratchPairsLog(m, path_); }
     void analyze(const std::string& seq)
     {
         stage_test::prepare(m, seq);
         m.ApplyRuleStage1();
     }
-    std::string logBytes()
-    {
-        m.PairsLog.close();
-        std::ifstream in(path_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string logBytes() { return test_support::ReadScratchPairsLog(m, path_); }
 
     PredictionModel m;
     std::filesystem::path path_;
@@ -247,7 +231,7 @@ TEST_F(Stage1PairsLog, VetoedWindowKeepsItsSearchLines)
     // Anchor 1: W K E W L passes every test before the search, the search records the window
     // W-K-E-W-L (W pairs with the W at 4), and then the W test vetoes the mark.
     analyze("AWKEWLA");
-    EXPECT_EQ(logBytes(), kHeader + searchLine(1, 5) + "WKEWL\n");
+    EXPECT_EQ(logBytes(), kHeader + test_support::SearchLine(1, 5) + "WKEWL\n");
     EXPECT_EQ(m.StageRuleIds(1).find('B'), std::string::npos);
     EXPECT_EQ(m.PairMode, 0);
 }
@@ -261,8 +245,8 @@ TEST_F(Stage1PairsLog, SearchesInAnchorOrderRightBeforeLeft)
     analyze("ACCSAACA");
     EXPECT_EQ(m.StageRuleIds(1), "77EEEEB7");
     analyze("ALAKLLA");
-    EXPECT_EQ(logBytes(), kHeader + searchLine(1, 5) + searchLine(2, 6) + "CSAAC\n" + searchLine(1, 5) +
-                              kHeader + searchLine(1, 5) + "LAKLL\n" + searchLine(1, 5) + "LAKLL\n");
+    EXPECT_EQ(logBytes(), kHeader + test_support::SearchLine(1, 5) + test_support::SearchLine(2, 6) + "CSAAC\n" + test_support::SearchLine(1, 5) +
+                              kHeader + test_support::SearchLine(1, 5) + "LAKLL\n" + test_support::SearchLine(1, 5) + "LAKLL\n");
 }
 
 TEST_F(Stage1PairsLog, WindowsTouchingASequenceEndAreNeverSearched)

@@ -2,6 +2,7 @@
 // driver prepares it, the rule methods of both stages in driver order, and the real sequences.
 #pragma once
 
+#include "rule_test_support.h"
 #include "real_sequences.h"
 #include "rules/core/prediction_model.h"
 
@@ -27,13 +28,7 @@ inline constexpr std::array<RuleMethod, 6> kStage2Methods = {
 
 // What the per-protein driver sets up before the stages: the class string and n blanks in every
 // other result string.
-inline void prepare(PredictionModel& m, const std::string& seq)
-{
-    m.ProteinSequence = seq;
-    m.ResidueClassString().clear();
-    for (char c : seq) m.ResidueClassString().push_back(PredictionModel::ResidueClass(c));
-    for (std::size_t i = 1; i < m.ResultStrings.size(); ++i) m.ResultStrings[i].assign(seq.size(), ' ');
-}
+inline void prepare(PredictionModel& m, const std::string& seq) { test_support::PrepareProtein(m, seq); }
 
 // Stage 1 as its driver runs it, stopped after method `last` (0 = Stage1Rules1to3 .. 5 = Stage1RulesPR).
 inline void runStage1Through(PredictionModel& m, std::size_t last)

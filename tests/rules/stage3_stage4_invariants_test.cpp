@@ -1,6 +1,7 @@
 // Invariants of stages 3 and 4 over the real sequences of the sample structures and over random
 // sequences: what each stage may write, that every write carries its rule's identifier, that stage 4
 // clears whole short strands only, and that the strand list left for stage 5 is that of stage 4.
+#include "rule_test_support.h"
 #include "real_sequences.h"
 #include "rules/core/prediction_model.h"
 
@@ -28,10 +29,7 @@ struct Protein : PredictionModel {
     explicit Protein(const std::string& seq) { load(seq); }
     void load(const std::string& seq)
     {
-        ProteinSequence = seq;
-        ResultStrings[0].clear();
-        for (char c : seq) ResultStrings[0].push_back(ResidueClass(c));
-        for (std::size_t i = 1; i < ResultStrings.size(); ++i) ResultStrings[i].assign(seq.size(), ' ');
+        test_support::PrepareProtein(*this, seq);
     }
 };
 

@@ -1,6 +1,7 @@
 // Stage 3: the driver's copy semantics, the neighbour tests and every rule, each as a table of short
 // sequences with a preset prediction and the exact prediction and identifier strings it must leave.
 // In the tables '.' stands for a blank.
+#include "rule_test_support.h"
 #include "rules/core/prediction_model.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,7 @@ std::string reversed(std::string s)
 struct Protein : PredictionModel {
     explicit Protein(const std::string& seq)
     {
-        ProteinSequence = seq;
-        ResultStrings[0].clear();
-        for (char c : seq) ResultStrings[0].push_back(ResidueClass(c));
-        for (std::size_t i = 1; i < ResultStrings.size(); ++i) ResultStrings[i].assign(seq.size(), ' ');
+        test_support::PrepareProtein(*this, seq);
     }
 };
 

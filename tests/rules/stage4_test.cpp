@@ -1,6 +1,7 @@
 // Stage 4: the strand clean-up rules as a table of short sequences with a preset stage-3
 // prediction, the exact stage-4 strings, and the strand list the stage leaves for stage 5.
 // In the tables '.' stands for a blank.
+#include "rule_test_support.h"
 #include "rules/core/prediction_model.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,7 @@ Segments mirrored(const Segments& segs, int n)
 struct Protein : PredictionModel {
     explicit Protein(const std::string& seq)
     {
-        ProteinSequence = seq;
-        ResultStrings[0].clear();
-        for (char c : seq) ResultStrings[0].push_back(ResidueClass(c));
-        for (std::size_t i = 1; i < ResultStrings.size(); ++i) ResultStrings[i].assign(seq.size(), ' ');
+        test_support::PrepareProtein(*this, seq);
     }
 };
 

@@ -2,6 +2,7 @@
 // and tables of rows (sequence, starting prediction, expected prediction and identifiers).
 #pragma once
 
+#include "rule_test_support.h"
 #include "rules/core/prediction_model.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,6 @@ inline const std::string kH3 = "\xCE\xE5   3 \xC6\xF4\xB6\xAF\n";
 inline const std::string kHF1 = "\xCE\xE5   F \xD2\xBB \xC6\xF4\xB6\xAF\n";
 inline const std::string kHF2 = " \xCE\xE5   F \xB6\xFE \xC6\xF4\xB6\xAF\n";
 
-inline std::string searchLine(int from, int to)
-{
-    return "\xC6\xF0 " + std::to_string(from) + " \xD6\xC1 " + std::to_string(to) + " \n";
-}
-
 // One row: the sequence, stage 5's prediction (and identifiers) when the method starts, the strand
 // list it inherits (by default the runs of three or more of the starting prediction, as stage 4
 // leaves it), and the prediction and identifiers it must leave.
@@ -50,23 +46,11 @@ class Stage5a : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string("kelvorn_stage5a_") + info->name() + "_" + std::to_string(::getpid()) + ".txt");
-        m.PairsLog.open(path_, std::ios::out | std::ios::binary | std::ios::trunc);
+        path_ = test_support::OpenScratchPairsLog(m, "kelvorn_stage5a_");
         ASSERT_TRUE(m.PairsLog.is_open());
     }
-    void TearDown() override
-    {
-        if (m.PairsLog.is_open()) m.PairsLog.close();
-        std::filesystem::remove(path_);
-    }
-    std::string log()
-    {
-        m.PairsLog.flush();
-        std::ifstream in(path_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void TearDown() override { test_support::CloseScratchPairsLog(m, path_); }
+    std::string log() { return test_support::ReadScratchPairsLog(m, path_); }
     void load(const Row& r)
     {
         m.ProteinSequence = r.seq;

@@ -49,7 +49,7 @@ TEST_F(Stage5a, Rules1to3WriteTheirHeadersAndSearches)
     load({"", "GLKKLAG", " EEEEE ", "", ""});
     m.Stage5Rules1to5(5);
     // rule '1' searches the strand, rule '3' the helix that rule '1' made
-    EXPECT_EQ(log(), kH1 + searchLine(1, 5) + "LKKLA\n" + kH2 + kH3 + searchLine(1, 5) + "LKKLA\n");
+    EXPECT_EQ(log(), kH1 + test_support::SearchLine(1, 5) + "LKKLA\n" + kH2 + kH3 + test_support::SearchLine(1, 5) + "LKKLA\n");
 }
 
 TEST_F(Stage5a, Rule2SearchesTheJunctionOfCloseStrands)
@@ -57,7 +57,7 @@ TEST_F(Stage5a, Rule2SearchesTheJunctionOfCloseStrands)
     // two residues between the strands: the junction e1-1..s2+2 is searched, nothing is marked
     load({"", "GGGSSGGG", "EEE  EEE", "", ""});
     m.Stage5Rules1to5(5);
-    EXPECT_EQ(log(), kH1 + searchLine(0, 2) + searchLine(5, 7) + kH2 + searchLine(1, 7) + kH3);
+    EXPECT_EQ(log(), kH1 + test_support::SearchLine(0, 2) + test_support::SearchLine(5, 7) + kH2 + test_support::SearchLine(1, 7) + kH3);
     EXPECT_EQ(m.StagePrediction(5), "EEE  EEE");
     EXPECT_EQ(m.StageRuleIds(5), "        ");
 }
@@ -66,7 +66,7 @@ TEST_F(Stage5a, Rule2IgnoresStrandsThreeApart)
 {
     load({"", "GGGSSSGGG", "EEE   EEE", "", ""});
     m.Stage5Rules1to5(5);
-    EXPECT_EQ(log(), kH1 + searchLine(0, 2) + searchLine(6, 8) + kH2 + kH3);
+    EXPECT_EQ(log(), kH1 + test_support::SearchLine(0, 2) + test_support::SearchLine(6, 8) + kH2 + kH3);
 }
 
 TEST_F(Stage5a, ScreenPairGroups)
@@ -93,7 +93,7 @@ TEST_F(Stage5a, StrandListOfALongerProteinIsPassedOver)
     // a list left by another protein may name positions past the end of this one
     load({"", "AAAA", "EEEE", "", "", Segments{{0, 3}, {40, 60}, {250, 299}}});
     m.Stage5Rules1to5(5);
-    EXPECT_EQ(log(), kH1 + searchLine(0, 3) + kH2 + kH3);
+    EXPECT_EQ(log(), kH1 + test_support::SearchLine(0, 3) + kH2 + kH3);
     m.StrandSegments.add(40, 60);   // and rule '6', which inherits the list as well
     m.Stage5Rules6toA(5);
     EXPECT_EQ(m.StagePrediction(5), "EEEE");

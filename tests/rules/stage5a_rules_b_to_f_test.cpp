@@ -78,7 +78,7 @@ TEST_F(Stage5a, RuleFWritesItsHeadersAndSearches)
 {
     load({"", "AAAAAAAASKLLLLLLK", "EEEEEEEE  EEEEEE ", "", ""});
     m.Stage5RulesBtoF(5);
-    EXPECT_EQ(log(), kHF1 + searchLine(0, 7) + kHF2 + searchLine(10, 15));
+    EXPECT_EQ(log(), kHF1 + test_support::SearchLine(0, 7) + kHF2 + test_support::SearchLine(10, 15));
     EXPECT_EQ(m.StagePrediction(5), "HHHHHHHH  HHHHHH ");
     EXPECT_EQ(m.StageRuleIds(5), "FFFFFFFF  FFFFFF ");
     EXPECT_EQ(m.PairMode, 0);

@@ -2,6 +2,7 @@
 // method run on it, the resulting prediction and identifier strings compared byte for byte.
 #pragma once
 
+#include "rule_test_support.h"
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -16,10 +17,7 @@ namespace kelvorn::stage5b {
 struct Model : PredictionModel {
     Model(const std::string& seq, const std::string& pred)
     {
-        ProteinSequence = seq;
-        ResultStrings[0].clear();
-        for (char c : seq) ResultStrings[0].push_back(ResidueClass(c));
-        for (std::size_t i = 1; i < ResultStrings.size(); ++i) ResultStrings[i].assign(seq.size(), ' ');
+        test_support::PrepareProtein(*this, seq);
         StagePrediction(5) = pred;
     }
 };
