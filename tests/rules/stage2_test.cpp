@@ -52,7 +52,7 @@ TEST(Stage2Rules1to5, BasicAndAcidicPairs)
     expectRowsAfter(k1to5, {
         {"AAKAKAA", "..E.E..", "  1 1  "},
         {"AAKAKPA", ".......", "       "},   // proline at i+3
-        {"ABC", "...", "   "},               // three residues: nothing of this Part fires
+        {"ABC", "...", "   "},               // three residues: no rule of these methods fires
         {"", "", ""},
     });
 }
