@@ -6,26 +6,21 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine_test_support.h"
+
 namespace {
+
+using kelvorn::engine::testing_support::read_file;
 
 const std::string kUsageStart = "\nAction: secondary structure assignment\n"
                                 "Usage: kelvorn-assign [Options] InputFile [ > file ]\n";
 const std::string kProtein = "1hel.pdb";
 const std::string kGolden = "1hel_report_h.txt";
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Scratch files of this test process (the suite's tests may run in parallel processes).
 std::string scratch(const std::string& name)

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine_test_support.h"
+
 namespace kelvorn::engine {
 namespace {
 
@@ -178,15 +180,8 @@ std::unique_ptr<Chain> letters_chain(const std::string& engine, const std::strin
 
 std::string report_of(ChainList& chains, int segments)
 {
-    std::FILE* f = std::tmpfile();
-    report_assignment_differences(chains, static_cast<int>(chains.size()), segments, f);
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-    std::fclose(f);
-    return text;
+    return testing_support::written(
+        [&](std::FILE* f) { report_assignment_differences(chains, static_cast<int>(chains.size()), segments, f); });
 }
 
 TEST(CompareStats, StatisticsLine)

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/run_failure.h"
+#include "engine_test_support.h"
 
 namespace kelvorn::engine {
 namespace {
@@ -54,13 +53,6 @@ std::string dssp_line(int serial, const std::string& number, char chain, char aa
     return line;
 }
 
-std::string write_temp(const std::string& name, const std::string& text)
-{
-    const auto path = std::filesystem::temp_directory_path() / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-}
-
 const std::string kHeader = "==== Secondary Structure Definition\n  #  RESIDUE AA STRUCTURE BP1 BP2  ACC\n";
 
 TEST(DsspFile, ReadsMkdsspClassicOutput)
@@ -90,7 +82,7 @@ TEST(DsspFile, ColumnRulesBreaksHalfCystinesBlankIdsAndDuplicates)
                              dssp_line(5, "1", ' ', 'K', 'E', 40) + dssp_line(6, "2", ' ', 'K', 'E', 40);
     EngineOptions options;
     default_options(options);
-    copy_text(options.dssp_file, write_temp("kelvorn_dup.dssp", text));
+    copy_text(options.dssp_file, testing_support::write_temp_file("kelvorn_dup.dssp", text));
     ChainList chains;
     chains.push_back(make_chain(' ', {"ALA"}));
     std::vector<DsspChain> list;
@@ -119,7 +111,7 @@ TEST(DsspFile, DefaultPathAndFilesWithoutResidueSection)
     EXPECT_EQ(read_dssp_file(chains, list, options), 0);
     EXPECT_STREQ(options.dssp_file, "/data/dssp/1abc.dssp");
 
-    copy_text(options.dssp_file, write_temp("kelvorn_nohash.dssp", "no residue section here\n"));
+    copy_text(options.dssp_file, testing_support::write_temp_file("kelvorn_nohash.dssp", "no residue section here\n"));
     EXPECT_EQ(read_dssp_file(chains, list, options), 0);
     testing::internal::CaptureStderr();
     try {
@@ -164,7 +156,7 @@ TEST(DsspCompare, CopiesLettersAndStopsOnDifferentChain)
     const std::string text = kHeader + dssp_line(1, "1", 'A', 'A', 'H', 10) + dssp_line(2, "2", 'A', 'G', 'E', 20);
     EngineOptions options;
     default_options(options);
-    copy_text(options.dssp_file, write_temp("kelvorn_cmp.dssp", text));
+    copy_text(options.dssp_file, testing_support::write_temp_file("kelvorn_cmp.dssp", text));
     ChainList chains;
     chains.push_back(make_chain('A', {"ALA", "GLY"}));
     chains.push_back(make_chain('B', {"ALA"}));
@@ -191,7 +183,7 @@ TEST(DsspCompare, BlankIdsHalfCystinesAndInvalidChains)
                              dssp_line(3, "1", 'B', 'W', 'E', 30);
     EngineOptions options;
     default_options(options);
-    copy_text(options.dssp_file, write_temp("kelvorn_blank.dssp", text));
+    copy_text(options.dssp_file, testing_support::write_temp_file("kelvorn_blank.dssp", text));
     ChainList chains;
     chains.push_back(make_chain(' ', {"ALA", "CYS"}));
     chains.push_back(make_chain('B', {"GLY"}));

@@ -1,8 +1,12 @@
-// Small helpers shared by the engine tests: temporary PDB files and PDB line builders.
+// Small helpers shared by the engine tests: temporary files, reading back what was written, and
+// PDB line builders.
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +20,28 @@ inline std::string write_temp_file(const std::string& name, const std::string& c
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
     return path;
+}
+
+// The whole file, as bytes; empty when it cannot be read.
+inline std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What a writer puts into a C stream, as text.
+inline std::string written(const std::function<void(FILE*)>& writer)
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    FILE* file = open_memstream(&buffer, &size);
+    writer(file);
+    std::fclose(file);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
 }
 
 inline std::string data_path(const std::string& name)

@@ -2,16 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/geometry.h"
 #include "engine/outputs.h"
 #include "engine/run_failure.h"
+#include "engine_test_support.h"
 
 namespace ke = kelvorn::engine;
+using kelvorn::engine::testing_support::read_file;
 
 namespace {
 
@@ -24,14 +24,6 @@ int stop_status(F&& f)
         return stop.exit_status();
     }
     return -1;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string temp_path(const std::string& name)

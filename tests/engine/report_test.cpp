@@ -1,31 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/report.h"
 #include "engine/run_failure.h"
+#include "engine_test_support.h"
 
 namespace ke = kelvorn::engine;
+using kelvorn::engine::testing_support::written;
 
 namespace {
-
-// What a writer puts into a file, as text.
-std::string written(const std::function<void(FILE*)>& writer)
-{
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    writer(file);
-    std::fclose(file);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
 
 std::vector<std::string> lines_of(const std::string& text)
 {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,26 @@ inline void PrepareProtein(PredictionModel& m, const std::string& seq)
     m.ResidueClassString().clear();
     for (char c : seq) m.ResidueClassString().push_back(PredictionModel::ResidueClass(c));
     for (std::size_t i = 1; i < m.ResultStrings.size(); ++i) m.ResultStrings[i].assign(seq.size(), ' ');
+}
+
+// Table strings write a blank as '.': dots turns them into the model's blanks, undots back.
+inline std::string dots(std::string s)
+{
+    std::replace(s.begin(), s.end(), '.', ' ');
+    return s;
+}
+
+inline std::string undots(std::string s)
+{
+    std::replace(s.begin(), s.end(), ' ', '.');
+    return s;
+}
+
+// The string read from its end: a mirror row is the row reversed.
+inline std::string reversed(std::string s)
+{
+    std::reverse(s.begin(), s.end());
+    return s;
 }
 
 // The search line of the pair search, "起 from 至 to " in GBK bytes.

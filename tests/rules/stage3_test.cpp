@@ -6,32 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace kelvorn {
 namespace {
 
+using test_support::dots;
+using test_support::reversed;
+using test_support::undots;
+
 using Method = void (PredictionModel::*)(int);
-
-std::string dots(std::string s)
-{
-    std::replace(s.begin(), s.end(), '.', ' ');
-    return s;
-}
-
-std::string undots(std::string s)
-{
-    std::replace(s.begin(), s.end(), ' ', '.');
-    return s;
-}
-
-std::string reversed(std::string s)
-{
-    std::reverse(s.begin(), s.end());
-    return s;
-}
 
 // A model holding one protein as AnalyzeProtein prepares it, without running any stage.
 struct Protein : PredictionModel {

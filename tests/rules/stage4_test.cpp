@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,25 +13,11 @@
 namespace kelvorn {
 namespace {
 
+using test_support::dots;
+using test_support::reversed;
+using test_support::undots;
+
 using Segments = std::vector<std::pair<int, int>>;
-
-std::string dots(std::string s)
-{
-    std::replace(s.begin(), s.end(), '.', ' ');
-    return s;
-}
-
-std::string undots(std::string s)
-{
-    std::replace(s.begin(), s.end(), ' ', '.');
-    return s;
-}
-
-std::string reversed(std::string s)
-{
-    std::reverse(s.begin(), s.end());
-    return s;
-}
 
 Segments toPairs(const SegmentLists& lists)
 {
