@@ -43,9 +43,9 @@ private:
     DialogSurface* surface_;
 };
 
-// The console surface: control texts live in memory, messages are collected in order and
-// errors go to the error stream at once, as UTF-8 for the terminal; a chooser has nothing to offer and is always cancelled
-// unless a folder was scripted for it.
+// The console surface: control texts live in memory, messages are collected in order and errors
+// go to the error stream at once, as UTF-8 for the terminal; a chooser has nothing to offer and is
+// always cancelled unless a folder was scripted for it.
 class ConsoleSurface : public DialogSurface {
 public:
     explicit ConsoleSurface(std::ostream& err);

@@ -1,13 +1,7 @@
 // The kelvorn-assign command run as a user runs it, in the fixture folder.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,39 +16,11 @@ const std::string kUsageStart = "\nAction: secondary structure assignment\n"
 const std::string kProtein = "1hel.pdb";
 const std::string kGolden = "1hel_report_h.txt";
 
-// Scratch files of this test process (the suite's tests may run in parallel processes).
-std::string scratch(const std::string& name)
-{
-    return ::testing::TempDir() + "kelvorn_assign_command_" + std::to_string(getpid()) + "_" + name;
-}
+using Outcome = kelvorn::engine::testing_support::CommandOutcome;
+using kelvorn::engine::testing_support::lines_of;
+const auto scratch = kelvorn::engine::testing_support::scratch_path;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the command with the arguments in the fixture folder, standard output and error apart.
-Outcome run(const std::string& arguments)
-{
-    const std::string out_path = scratch("stdout"), err_path = scratch("stderr");
-    const std::string command = "cd '" + std::string(KELVORN_TEST_DATA) + "' && '" + KELVORN_ASSIGN_BIN + "' " +
-                                arguments + " >'" + out_path + "' 2>'" + err_path + "' </dev/null";
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = read_file(out_path);
-    outcome.err = read_file(err_path);
-    return outcome;
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+Outcome run(const std::string& arguments) { return kelvorn::engine::testing_support::run_assign_command(arguments); }
 
 }  // namespace
 

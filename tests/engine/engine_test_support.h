@@ -2,12 +2,16 @@
 // PDB line builders.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,42 @@ inline std::string written(const std::function<void(FILE*)>& writer)
     std::string text(buffer, size);
     std::free(buffer);
     return text;
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct CommandOutcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A scratch file of this test process (the suites' tests may run in parallel processes).
+inline std::string scratch_path(const std::string& name)
+{
+    return ::testing::TempDir() + "kelvorn_engine_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Runs kelvorn-assign with the arguments in the fixture folder, as a user runs it; standard output
+// and error are kept apart.
+inline CommandOutcome run_assign_command(const std::string& arguments)
+{
+    const std::string out_path = scratch_path("stdout"), err_path = scratch_path("stderr");
+    const std::string command = "cd '" + std::string(KELVORN_TEST_DATA) + "' && '" + KELVORN_ASSIGN_BIN + "' " +
+                                arguments + " >'" + out_path + "' 2>'" + err_path + "' </dev/null";
+    const int status = std::system(command.c_str());
+    CommandOutcome outcome;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = read_file(out_path);
+    outcome.err = read_file(err_path);
+    return outcome;
 }
 
 inline std::string data_path(const std::string& name)

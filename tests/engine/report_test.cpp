@@ -10,17 +10,10 @@
 #include "engine_test_support.h"
 
 namespace ke = kelvorn::engine;
+using kelvorn::engine::testing_support::lines_of;
 using kelvorn::engine::testing_support::written;
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // The report line of a text: padded with blanks to 75 columns, then the code.
 std::string report_line(const std::string& text, const std::string& code = "1ABC")

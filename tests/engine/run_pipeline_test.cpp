@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -77,23 +72,16 @@ void expect_assignment_letters(const std::vector<std::string>& results)
     EXPECT_EQ(results[1].find_first_not_of("HGIEBbTC"), std::string::npos) << results[1];
 }
 
-struct CommandOutcome {
+// The command's error and output streams together (its messages and usage go to the error stream).
+struct CombinedOutcome {
     int status = -1;
     std::string output;
 };
 
-CommandOutcome run_command(const std::string& arguments)
+CombinedOutcome run_command(const std::string& arguments)
 {
-    CommandOutcome out;
-    const std::string command = std::string(KELVORN_ASSIGN_BIN) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    const CommandOutcome run = run_assign_command(arguments);
+    return {run.status, run.err + run.out};
 }
 
 }  // namespace
@@ -219,11 +207,11 @@ TEST(AssignCommand, UsageEndsWithStatusZero)
 {
     const std::string usage_start = "\nAction: secondary structure assignment\nUsage: kelvorn-assign";
     for (const std::string& arguments : {std::string(""), std::string("-tha-10 x.pdb"), std::string("-q")}) {
-        const CommandOutcome out = run_command(arguments);
+        const CombinedOutcome out = run_command(arguments);
         EXPECT_EQ(out.status, 0) << arguments;
         EXPECT_EQ(out.output.rfind(usage_start, 0), 0u) << arguments << ": " << out.output;
     }
-    const CommandOutcome duplicate = run_command("-o -o x.pdb");
+    const CombinedOutcome duplicate = run_command("-o -o x.pdb");
     EXPECT_EQ(duplicate.status, 0);
     EXPECT_EQ(duplicate.output.rfind("All options must be unique\n" + usage_start, 0), 0u);
 }
@@ -232,7 +220,7 @@ TEST(AssignCommand, UsageEndsWithStatusZero)
 // records and the torsions: lysozyme, with records over about half its residues, is accepted.
 TEST(AssignCommand, StringentFileAssignmentTestSeesTheFilesRecords)
 {
-    const CommandOutcome out = run_command("-$ -sa -o '" + std::string(KELVORN_TEST_DATA) + "/1hel.pdb'");
+    const CombinedOutcome out = run_command("-$ -sa -o '" + std::string(KELVORN_TEST_DATA) + "/1hel.pdb'");
     EXPECT_EQ(out.status, 0) << out.output;
     EXPECT_NE(out.output.find("ACCEPTED "), std::string::npos) << out.output;
     EXPECT_EQ(out.output.find("IGNORED"), std::string::npos) << out.output;
