@@ -6,9 +6,8 @@
 //        residue) and OUTDIR/NAME.areas (one line per residue: chain, number, name, area), and
 //        print "NAME ATOMS SECONDS" with the time of the surface alone.
 //
-// The atoms are taken as the engine's reader takes them: ATOM records of the first model, alternate
-// locations blank, 'A' or '1', residues split where the number text changes, residues without a CA
-// atom dropped, hydrogens left out.
+// The atoms are those an engine run measures: the engine's reader and chain screening with the
+// default options, then the heavy atoms of every accepted chain.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/options.h"
+#include "engine/pdb_reader.h"
 #include "engine/records.h"
+#include "engine/screening.h"
 #include "engine/surface.h"
 
 namespace ke = kelvorn::engine;
@@ -29,11 +31,9 @@ namespace {
 
 struct BenchResidue {
     char chain = ' ';
-    std::string number;
     std::string name;
     std::vector<std::string> atom_names;
     std::vector<double> xyz;
-    bool has_ca = false;
 };
 
 struct BenchStructure {
@@ -44,58 +44,30 @@ struct BenchStructure {
     std::vector<int> residue_of;
 };
 
-std::string word_at(const std::string& line, std::size_t column)
-{
-    std::size_t i = column;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-    return i < line.size() ? line.substr(i, j - i) : std::string();
-}
-
 bool read_structure(const std::string& path, BenchStructure& s)
 {
-    std::ifstream in(path);
-    if (!in) return false;
-    s.name = std::filesystem::path(path).stem().string();
-    std::vector<std::vector<BenchResidue>> chains;
-    std::vector<char> ids;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("ENDMDL", 0) == 0) break;
-        if (line.rfind("ATOM", 0) != 0 || line.size() < 54) continue;
-        const char alt = line[16];
-        if (alt != ' ' && alt != 'A' && alt != '1') continue;
-        const char id = line[21];
-        std::size_t c = 0;
-        while (c < ids.size() && ids[c] != id) ++c;
-        if (c == ids.size()) {
-            ids.push_back(id);
-            chains.emplace_back();
-        }
-        auto& residues = chains[c];
-        const std::string number = word_at(line, 22);
-        if (residues.empty() || residues.back().number != number) {
-            if (!residues.empty() && !residues.back().has_ca) residues.pop_back();
-            BenchResidue r;
-            r.chain = id;
-            r.number = number;
-            r.name = word_at(line, 17);
-            residues.push_back(r);
-        }
-        std::string field = line.substr(12, 5);
-        field[4] = ' ';
-        const std::string atom = word_at(field, 0);
-        BenchResidue& r = residues.back();
-        r.atom_names.push_back(atom);
-        r.xyz.push_back(double(float(std::atof(line.substr(30, 8).c_str()))));
-        r.xyz.push_back(double(float(std::atof(line.substr(38, 8).c_str()))));
-        r.xyz.push_back(double(float(std::atof(line.substr(46, 8).c_str()))));
-        if (atom == "CA") r.has_ca = true;
+    ke::EngineOptions options;
+    ke::default_options(options);
+    if (!ke::copy_text(options.input_file, path)) return false;
+    ke::ChainList chains;
+    try {
+        if (!ke::read_pdb_file(chains, options)) return false;
+    } catch (const ke::RunStopped&) {
+        return false;
     }
-    for (auto& residues : chains) {
-        if (!residues.empty() && !residues.back().has_ca) residues.pop_back();
-        for (auto& r : residues) s.residues.push_back(std::move(r));
+    s.name = std::filesystem::path(path).stem().string();
+    for (auto& chain : chains) {
+        if (!ke::check_chain(*chain, options)) continue;
+        for (const ke::Residue& residue : chain->residues) {
+            BenchResidue r;
+            r.chain = chain->id;
+            r.name = residue.name;
+            for (int a = 0; a < residue.atom_count; ++a) {
+                r.atom_names.emplace_back(residue.atom_names[a]);
+                r.xyz.insert(r.xyz.end(), residue.coordinates[a], residue.coordinates[a] + 3);
+            }
+            s.residues.push_back(std::move(r));
+        }
     }
     for (std::size_t i = 0; i < s.residues.size(); ++i) {
         const BenchResidue& r = s.residues[i];
