@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/corpus.h"
 #include "engine/assign_engine.h"
 
 namespace {
@@ -28,17 +29,7 @@ namespace fs = std::filesystem;
 
 const std::string kData = KELVORN_SHARED_DATA;
 
-std::vector<std::string> corpus_files()
-{
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(kData + "/pdb", ec))
-        if (entry.path().filename().string().find(".pdb") != std::string::npos
-            || entry.path().extension() == ".ent")
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using kelvorn::bench::corpus_files;
 
 void BM_AssignEngineRun(benchmark::State& state)
 {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/corpus.h"
 #include "engine/options.h"
 #include "engine/pdb_reader.h"
 #include "engine/records.h"
@@ -81,15 +82,7 @@ bool read_structure(const std::string& path, BenchStructure& s)
     return !s.radii.empty();
 }
 
-std::vector<std::string> corpus_files()
-{
-    std::vector<std::string> files;
-    const std::filesystem::path dir = std::filesystem::path(KELVORN_SHARED_DATA) / "pdb";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using kelvorn::bench::corpus_files;
 
 int write_surface_areas(const std::string& outdir, int argc, char** argv)
 {
