@@ -46,9 +46,12 @@ void collect_stopped_results(const RunRecords& run, std::vector<std::string>& re
 AssignEngine::AssignEngine() = default;
 AssignEngine::~AssignEngine() = default;
 
-int AssignEngine::run(const std::string& path)
+int AssignEngine::run(const std::string& path) { return run(path, console_messages()); }
+
+int AssignEngine::run(const std::string& path, MessageSink& messages)
 {
     EngineOptions options;
+    options.messages = &messages;
     // A path that the input-file field cannot hold whole would name another file: fail the run.
     if (path.size() >= sizeof options.input_file) {
         stop_status_ = -1;

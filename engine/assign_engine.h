@@ -18,9 +18,11 @@ public:
     // 1 on success, 0 on failure; `results` holds exactly two strings after every call:
     // results[0] the sequence, results[1] the assignment letters (both empty when nothing was read).
     int run(const std::string& path);
+    // The same, with the run's messages written to the given sink instead of the console.
+    int run(const std::string& path, MessageSink& messages);
 
     // The same pipeline with options already parsed (the kelvorn-assign command); run(path) calls
-    // it with the defaults and the path as input file.
+    // it with the defaults and the path as input file. Messages go to options.messages.
     int run_with_options(const EngineOptions& options);
 
     // After a run that was stopped (engine/run_failure.h): the exit status that a one-file command

@@ -190,7 +190,10 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
 
 void default_options(EngineOptions& options)
 {
+    // The defaults are settings; where the messages go is the caller's and stays.
+    MessageSink* const messages = options.messages;
     options = EngineOptions{};
+    options.messages = messages;
 }
 
 bool options_unique(const std::vector<std::string>& arguments)

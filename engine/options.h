@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/messages.h"
+
 namespace kelvorn::engine {
 
 inline constexpr int kOptionPathSize = 1025;      // a path of up to 1024 characters
@@ -64,6 +66,8 @@ struct EngineOptions {
     unsigned char differences = 0;          // -z (sets -b and -d)
     unsigned char contact_order = 0;        // -k
     unsigned char ca_distances = 0;         // -w
+    // Where the run's messages go; the console when none is set.
+    MessageSink* messages = nullptr;
 };
 
 // Sets every field to its built-in default.
