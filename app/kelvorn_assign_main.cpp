@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     try {
         return assign(argc, argv);
     } catch (const kelvorn::engine::RunStopped& stop) {
+        std::fputs(stop.message().c_str(), stderr);
         std::fflush(stdout);
         return stop.exit_status();
     } catch (const std::bad_alloc&) {

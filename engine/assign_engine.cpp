@@ -72,9 +72,10 @@ int AssignEngine::run_with_options(const EngineOptions& options)
         run->options = options;
         return run_pipeline(*run, results);
     } catch (const RunStopped& stop) {
+        messages_of(options).write(Stream::err, stop.message());
         stop_status_ = stop.exit_status();
     } catch (const std::bad_alloc&) {
-        std::fputs(kOutOfMemoryMessage, stderr);
+        messages_of(options).write(Stream::err, kOutOfMemoryMessage);
         stop_status_ = 1;
     }
     if (run) {
@@ -167,7 +168,7 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
 
     // Solvent-accessible area (on by default; feeds no assignment stage).
     if (options.area) {
-        compute_residue_area(chains);
+        compute_residue_area(chains, messages_of(options));
     }
 
     // Assignment, chain by chain: helices of i, sheets of (i, j) for every accepted j, turns of i.

@@ -79,12 +79,12 @@ int read_dssp_file(const ChainList& chains, std::vector<DsspChain>& list, Engine
             for (const DsspChain& earlier : list)
                 if (earlier.id == id) duplicate = true;
         if (duplicate)
-            std::fprintf(stderr, "# Duplicate chain(s) in DSSP file %s\n", options.dssp_file);
+            messages_of(options).err("# Duplicate chain(s) in DSSP file %s\n", options.dssp_file);
 
         if (list.empty() || list.back().id != id) {
             if (static_cast<int>(list.size()) == kMaxDsspChains) {
                 // The list is full: keep the chains read so far and stop reading.
-                std::fprintf(stderr, "# More than %d chains in DSSP file %s\n", kMaxDsspChains, options.dssp_file);
+                messages_of(options).err("# More than %d chains in DSSP file %s\n", kMaxDsspChains, options.dssp_file);
                 break;
             }
             DsspChain chain;
@@ -169,7 +169,7 @@ void compare_with_dssp(ChainList& chains, int chain_count, EngineOptions& option
         for (DsspChain& dssp : list)
             if (dssp.id == shown) { match = &dssp; break; }
         if (match == nullptr) {
-            std::fprintf(stderr, "No DSSP chain corresponding to %s%c\n", chain.file_name, shown);
+            messages_of(options).err("No DSSP chain corresponding to %s%c\n", chain.file_name, shown);
             continue;
         }
         if (!align_dssp_chain(chain, *match))

@@ -176,7 +176,7 @@ bool skipped_pair(const HBondDonor& d, const HBondAcceptor& a)
 }
 
 // Stores a kept bond: slots of both residues, inter-chain flags, angular counters.
-void register_bond(ChainList& chains, int chain_count, HBondTable& table, const HBond& bond)
+void register_bond(ChainList& chains, int chain_count, HBondTable& table, const HBond& bond, MessageSink& messages)
 {
     const int index = table.count();
     table.bonds.push_back(bond);
@@ -188,12 +188,12 @@ void register_bond(ChainList& chains, int chain_count, HBondTable& table, const 
     const int dci = find_chain(chains, chain_count, d.chain->id);
     const Chain& named = dci >= 0 ? *chains[dci] : *d.chain;
     if (dr.bonds.donor_count == kMaxBondSlots)
-        std::fprintf(stderr, "Residue %s %s of chain %s%c is involved in %d hydrogen bonds (%d are allowed)\n",
+        messages.err("Residue %s %s of chain %s%c is involved in %d hydrogen bonds (%d are allowed)\n",
                      dr.name, dr.pdb_number, named.file_name, named.id, dr.bonds.donor_count, kMaxBondSlots);
     else
         dr.bonds.donor_bonds[dr.bonds.donor_count++] = index;
     if (ar.bonds.acceptor_count == kMaxBondSlots)
-        std::fprintf(stderr, "Residue %s %s of chain %s%c is involved in %d hydrogen bonds (%d are allowed)\n",
+        messages.err("Residue %s %s of chain %s%c is involved in %d hydrogen bonds (%d are allowed)\n",
                      ar.name, ar.pdb_number, a.chain->file_name, a.chain->id, ar.bonds.acceptor_count,
                      kMaxBondSlots);
     else
@@ -263,7 +263,7 @@ struct Search {
         bond.acceptor = acceptors[ai].get();
         donor_used[di] = 1;
         acceptor_used[ai] = 1;
-        register_bond(chains, chain_count, table, bond);
+        register_bond(chains, chain_count, table, bond, messages_of(options));
         // The plain loop stops at the next pair it tests once the list is full; test for such a
         // pair here, so that a search that skips far pairs stops exactly when the plain loop does.
         if (table.count() >= kMaxHBonds && pair_remains(di, ai))
@@ -318,10 +318,10 @@ private:
     std::unordered_map<long long, std::vector<int>> cells_;
 };
 
-void print_bond_side(const Chain& chain, int residue)
+void print_bond_side(MessageSink& messages, const Chain& chain, int residue)
 {
     const Residue& r = chain.residues[residue];
-    std::printf("%3s %4s %4d %c", r.name, r.pdb_number, residue, chain.id);
+    messages.out("%3s %4s %4d %c", r.name, r.pdb_number, residue, chain.id);
 }
 
 }  // namespace
@@ -449,7 +449,7 @@ int find_hbonds(ChainList& chains, int chain_count, HBondTable& table, const Eng
             if (table.bonds[i].energy < 0.0f) {
                 char prefix[16];
                 std::snprintf(prefix, sizeof prefix, "%3d ", i);
-                print_hbond(prefix, table.bonds[i]);
+                print_hbond(messages_of(options), prefix, table.bonds[i]);
             }
         }
     }
@@ -528,22 +528,22 @@ int find_geometric_hbond(const HBondTable& table, const Residue& donor, const Re
     return find_flagged_bond(table, donor, acceptor, [](const HBond& b) { return b.angular_flag != 0; });
 }
 
-void print_hbond(const char* prefix, const HBond& bond)
+void print_hbond(MessageSink& messages, const char* prefix, const HBond& bond)
 {
     const HBondDonor& d = *bond.donor;
     const HBondAcceptor& a = *bond.acceptor;
-    std::printf("HB %s %20s ", prefix, d.chain->file_name);
-    print_bond_side(*d.chain, d.residue);
-    std::printf(" <> ");
-    print_bond_side(*a.chain, a.residue);
-    std::printf(" ");
-    std::printf(" %7.1f ", bond.donor_acceptor_distance);
+    messages.out("HB %s %20s ", prefix, d.chain->file_name);
+    print_bond_side(messages, *d.chain, d.residue);
+    messages.out(" <> ");
+    print_bond_side(messages, *a.chain, a.residue);
+    messages.out(" ");
+    messages.out(" %7.1f ", bond.donor_acceptor_distance);
     if (bond.energy_flag)
-        std::printf("%7.1f ", bond.energy);
+        messages.out("%7.1f ", bond.energy);
     else
-        std::printf("XXXXXXX ");
-    std::printf("%s", bond.angular_flag ? "YES " : "NO ");
-    std::printf("%s", bond.distance_angle_flag ? "YES\n" : "NO\n");
+        messages.out("XXXXXXX ");
+    messages.out("%s", bond.angular_flag ? "YES " : "NO ");
+    messages.out("%s", bond.distance_angle_flag ? "YES\n" : "NO\n");
 }
 
 }  // namespace kelvorn::engine

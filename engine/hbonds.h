@@ -47,6 +47,6 @@ int find_energy_hbond(const HBondTable& table, const Residue& donor, const Resid
 int find_geometric_hbond(const HBondTable& table, const Residue& donor, const Residue& acceptor);
 
 // One "HB" line on standard output.
-void print_hbond(const char* prefix, const HBond& bond);
+void print_hbond(MessageSink& messages, const char* prefix, const HBond& bond);
 
 }  // namespace kelvorn::engine

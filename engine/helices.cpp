@@ -70,11 +70,11 @@ void assign_helices(ChainList& chains, int chain_index, const HBondTable& table,
     }
 
     if (options.detailed_info) {
-        std::printf("%s%c\n", chain.file_name, chain.id);
+        messages_of(options).out("%s%c\n", chain.file_name, chain.id);
         for (int i = 0; i + 4 < n; ++i) {
             if (!has_cells(i) || !has_cells(i + 4))
                 continue;
-            std::printf("%s (%d) %c %10.7f %8.5f %8.5f | %4d %4d\n", res[i].pdb_number, i, letter(i), w[i], p(i),
+            messages_of(options).out("%s (%d) %c %10.7f %8.5f %8.5f | %4d %4d\n", res[i].pdb_number, i, letter(i), w[i], p(i),
                         p(i + 4), res[i + 4].props.phi_cell, res[i + 4].props.psi_cell);
         }
     }

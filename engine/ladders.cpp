@@ -433,7 +433,7 @@ bool has_neighbour(const BridgePattern& p, const BridgePattern* q) { return p.ne
 
 // PDB numbers of d1, a1, d2, a2 of a pattern, d1 and a2 read in the chain of the first donor when
 // that chain has chain i's id (else in chain j), a1 and d2 in the other.
-void print_pattern_numbers(const BridgePattern& p, const ChainList& chains, int i, int j)
+void print_pattern_numbers(MessageSink& messages, const BridgePattern& p, const ChainList& chains, int i, int j)
 {
     const PatternResidues r = pattern_residues(p);
     const Chain& ci = *chains[static_cast<std::size_t>(i)];
@@ -441,7 +441,7 @@ void print_pattern_numbers(const BridgePattern& p, const ChainList& chains, int 
     const Chain& first = r.cd1 == ci.id ? ci : cj;
     const Chain& other = r.cd1 == ci.id ? cj : ci;
     auto number = [](const Chain& c, int k) { return k >= 0 && k < c.residue_count() ? c.residues[k].pdb_number : "?"; };
-    std::printf("%s %s %s %s \n", number(first, r.d1), number(other, r.a1), number(other, r.d2), number(first, r.a2));
+    messages.out("%s %s %s %s \n", number(first, r.d1), number(other, r.a1), number(other, r.d2), number(first, r.a2));
 }
 
 void mark_range(std::string& buffer, int from, int to, char letter)
@@ -461,8 +461,8 @@ void fill_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList&
             continue;
         const PatternResidues sr = pattern_residues(*s);
         if (options.detailed_info) {
-            std::printf("From: %c %c ", sr.cd1, sr.cd2);
-            print_pattern_numbers(*s, chains, i, j);
+            messages_of(options).out("From: %c %c ", sr.cd1, sr.cd2);
+            print_pattern_numbers(messages_of(options), *s, chains, i, j);
         }
         // Walk to the other end of the ladder. A ring of links has no end: the walk is bounded by
         // the number of patterns and stops with a message there.
@@ -477,9 +477,9 @@ void fill_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList&
                 next = current->neighbour2;
             if (!next || ++steps > count) {
                 if (antiparallel)
-                    std::printf("Cycle Anti%s%c i = %d \n", ci.file_name, ci.id, k);
+                    messages_of(options).out("Cycle Anti%s%c i = %d \n", ci.file_name, ci.id, k);
                 else if (next)
-                    std::printf("Cycle Para%s%c i = %d \n", ci.file_name, ci.id, k);
+                    messages_of(options).out("Cycle Para%s%c i = %d \n", ci.file_name, ci.id, k);
                 break;
             }
             previous = current;
@@ -488,8 +488,8 @@ void fill_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList&
         BridgePattern* e = current;
         const PatternResidues er = pattern_residues(*e);
         if (options.detailed_info) {
-            std::printf("To: %c %c ", er.cd1, er.cd2);
-            print_pattern_numbers(*e, chains, i, j);
+            messages_of(options).out("To: %c %c ", er.cd1, er.cd2);
+            print_pattern_numbers(messages_of(options), *e, chains, i, j);
         }
 
         const EndSlots slots{{sr.d1, sr.a1, sr.d2, sr.a2, er.d1, er.a1, er.d2, er.a2},

@@ -4,25 +4,51 @@
 
 namespace kelvorn::engine {
 
-void MessageSink::vprint(Stream stream, const char* format, std::va_list args)
+namespace {
+
+// Formats into small when the text fits, else into large; returns the text.
+std::string_view format_into(char (&small)[512], std::string& large, const char* format, std::va_list args)
 {
-    char small[512];
     std::va_list again;
     va_copy(again, args);
     const int length = std::vsnprintf(small, sizeof small, format, args);
-    if (length < 0) {
-        va_end(again);
-        return;
-    }
-    if (static_cast<std::size_t>(length) < sizeof small) {
-        write(stream, std::string_view(small, static_cast<std::size_t>(length)));
-    } else {
-        std::string text(static_cast<std::size_t>(length) + 1, '\0');
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.pop_back();
-        write(stream, text);
+    std::string_view text;
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof small) {
+        text = std::string_view(small, static_cast<std::size_t>(length));
+    } else if (length >= 0) {
+        large.assign(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(large.data(), large.size(), format, again);
+        large.pop_back();
+        text = large;
     }
     va_end(again);
+    return text;
+}
+
+}  // namespace
+
+std::string vformat(const char* format, std::va_list args)
+{
+    char small[512];
+    std::string large;
+    return std::string(format_into(small, large, format, args));
+}
+
+std::string format(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::string text = vformat(format, args);
+    va_end(args);
+    return text;
+}
+
+void MessageSink::vprint(Stream stream, const char* format, std::va_list args)
+{
+    char small[512];
+    std::string large;
+    const std::string_view text = format_into(small, large, format, args);
+    if (!text.empty()) write(stream, text);
 }
 
 void MessageSink::print(Stream stream, const char* format, ...)
@@ -74,6 +100,14 @@ void BufferedSink::write(Stream stream, std::string_view text)
         chunks_.back().text.append(text);
     else
         chunks_.push_back({stream, std::string(text)});
+}
+
+std::string BufferedSink::text(Stream stream) const
+{
+    std::string text;
+    for (const Chunk& chunk : chunks_)
+        if (chunk.stream == stream) text += chunk.text;
+    return text;
 }
 
 void BufferedSink::replay(MessageSink& to)

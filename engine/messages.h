@@ -17,6 +17,10 @@ namespace kelvorn::engine {
 
 enum class Stream { out, err };
 
+// The printf-style text.
+std::string vformat(const char* format, std::va_list args) __attribute__((format(printf, 1, 0)));
+std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
@@ -46,6 +50,8 @@ public:
     void write(Stream stream, std::string_view text) override;
     // Writes everything kept to the other sink, in the order it came, then forgets it.
     void replay(MessageSink& to);
+    // Everything kept for one stream.
+    std::string text(Stream stream) const;
     bool empty() const { return chunks_.empty(); }
     void clear() { chunks_.clear(); }
 

@@ -219,7 +219,7 @@ void parse_options(const std::vector<std::string>& arguments, EngineOptions& opt
 {
     default_options(options);
     if (!options_unique(arguments)) {
-        std::fputs("All options must be unique\n", stderr);
+        messages_of(options).write(Stream::err, "All options must be unique\n");
         print_usage(options);
     }
     const bool hidden_allowed = option_present(arguments, '$');
@@ -244,9 +244,10 @@ void parse_options(const std::vector<std::string>& arguments, EngineOptions& opt
 
 void print_usage(const EngineOptions& options)
 {
-    for (const char* line : kUsageLines) std::fputs(line, stderr);
+    MessageSink& messages = messages_of(options);
+    for (const char* line : kUsageLines) messages.write(Stream::err, line);
     if (options.detailed_info) {
-        for (const char* line : kDetailedUsageLines) std::fputs(line, stderr);
+        for (const char* line : kDetailedUsageLines) messages.write(Stream::err, line);
     }
     end_run(0);
 }

@@ -70,6 +70,12 @@ struct EngineOptions {
     MessageSink* messages = nullptr;
 };
 
+// The sink of the run these options belong to: the console when none is set.
+inline MessageSink& messages_of(const EngineOptions& options)
+{
+    return options.messages != nullptr ? *options.messages : console_messages();
+}
+
 // Sets every field to its built-in default.
 void default_options(EngineOptions& options);
 

@@ -60,7 +60,7 @@ void write_molscript(const ChainList& chains, const EngineOptions& options)
 {
     FILE* out = std::fopen(options.molscript_file, "w");
     if (out == nullptr) {
-        warn(0, "\nCan not open molscript file %s\n\n", options.molscript_file);
+        warn(messages_of(options), 0, "\nCan not open molscript file %s\n\n", options.molscript_file);
         return;
     }
     std::fputs("plot\n", out);
@@ -95,34 +95,35 @@ void write_molscript(const ChainList& chains, const EngineOptions& options)
 
 void write_sequence_file(const ChainList& chains, const EngineOptions& options)
 {
-    const bool to_file = options.sequence_file[0] != '\0';
-    FILE* out = stdout;
-    if (to_file) {
-        out = std::fopen(options.sequence_file, "a");
-        if (out == nullptr) fatal_error("Error writing sequence file %s\n", options.sequence_file);
-    }
+    // The FASTA text of every valid chain, appended to the sequence file or written to the output.
+    std::string text;
     for (const auto& chain_ptr : chains) {
         const Chain& chain = *chain_ptr;
         if (!chain.valid) continue;
-        std::fprintf(out, ">%s %c  %d %7.3f\n", chain.file_name, chain_id_display(chain.id), chain.residue_count(),
-                     static_cast<double>(chain.resolution));
+        text += format(">%s %c  %d %7.3f\n", chain.file_name, chain_id_display(chain.id), chain.residue_count(),
+                       static_cast<double>(chain.resolution));
         for (int i = 0; i < chain.residue_count(); ++i) {
-            if (i > 0 && i % kSequenceLineWidth == 0) std::fputc('\n', out);
-            std::fputc(one_letter_code(chain.residues[static_cast<std::size_t>(i)].name), out);
+            if (i > 0 && i % kSequenceLineWidth == 0) text += '\n';
+            text += one_letter_code(chain.residues[static_cast<std::size_t>(i)].name);
         }
-        std::fputc('\n', out);
+        text += '\n';
     }
-    if (to_file) {
+    if (options.sequence_file[0] != '\0') {
+        FILE* out = std::fopen(options.sequence_file, "a");
+        if (out == nullptr) fatal_error("Error writing sequence file %s\n", options.sequence_file);
+        std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
     } else {
-        std::fflush(out);
+        MessageSink& messages = messages_of(options);
+        messages.write(Stream::out, text);
+        messages.flush();
     }
     end_run(0);
 }
 
 void print_ca_distances(const ChainList& chains, const EngineOptions& options)
 {
-    (void)options;
+    MessageSink& messages = messages_of(options);
     for (const auto& chain_i : chains) {
         if (!chain_i->valid) continue;
         for (const auto& chain_j : chains) {
@@ -135,14 +136,14 @@ void print_ca_distances(const ChainList& chains, const EngineOptions& options)
                     int ca_b = -1;
                     if (!find_atom(*chain_j, b, "CA", ca_b)) continue;
                     const Residue& rb = chain_j->residues[static_cast<std::size_t>(b)];
-                    std::printf("%c %d <-> %c %d : %7.3f\n", chain_id_display(chain_i->id), a,
+                    messages.out("%c %d <-> %c %d : %7.3f\n", chain_id_display(chain_i->id), a,
                                 chain_id_display(chain_j->id), b,
                                 static_cast<double>(distance(ra.coordinates[ca_a], rb.coordinates[ca_b])));
                 }
             }
         }
     }
-    std::fflush(stdout);
+    messages.flush();
     end_run(0);
 }
 
@@ -193,10 +194,10 @@ void print_contact_order(const ChainList& chains, const EngineOptions& options)
                             chain_id_display(chain.id));
             end_text = options.contact_last;
         }
-        std::printf("%s %c %d ( %s ) %d ( %s ) %5.1f\n", chain.pdb_code, chain_id_display(chain.id), first, first_text,
+        messages_of(options).out("%s %c %d ( %s ) %d ( %s ) %5.1f\n", chain.pdb_code, chain_id_display(chain.id), first, first_text,
                     end - 1, end_text, contact_order(chain, first, end));
     }
-    std::fflush(stdout);
+    messages_of(options).flush();
     end_run(0);
 }
 

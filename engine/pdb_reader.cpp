@@ -91,7 +91,7 @@ int chain_for(char id, ChainList& chains, const EngineOptions& options)
     const int index = find_chain(chains, static_cast<int>(chains.size()), id);
     if (index >= 0) return index;
     if (static_cast<int>(chains.size()) >= kMaxChains) {
-        return warn(-1, kTooManyChainsMessage, options.input_file);
+        return warn(messages_of(options), -1, kTooManyChainsMessage, options.input_file);
     }
     auto chain = new_chain();
     chain->id = id;
@@ -218,10 +218,10 @@ int read_atom_record(const char* line, ChainList& chains, const EngineOptions& o
     if (chain.closed) return 1;
 
     if (column(line, 35) != '.' || column(line, 43) != '.' || column(line, 51) != '.') {
-        return warn(0, kNoCoordinatesMessage, options.input_file);
+        return warn(messages_of(options), 0, kNoCoordinatesMessage, options.input_file);
     }
     if (options.stringent && column(line, 64) != '.') {
-        return warn(0, kNoTemperatureMessage, options.input_file);
+        return warn(messages_of(options), 0, kNoTemperatureMessage, options.input_file);
     }
 
     // A new residue begins where the number text (number and insertion code) changes.
@@ -235,7 +235,7 @@ int read_atom_record(const char* line, ChainList& chains, const EngineOptions& o
             chain.residues.back() = Residue{};
         } else {
             if (chain.residue_count() >= kMaxResidues) {
-                return warn(0, kTooManyResiduesMessage, options.input_file, chain.id);
+                return warn(messages_of(options), 0, kTooManyResiduesMessage, options.input_file, chain.id);
             }
             chain.residues.emplace_back();
         }
@@ -257,7 +257,7 @@ int read_atom_record(const char* line, ChainList& chains, const EngineOptions& o
 
     residue.atom_count++;
     if (residue.atom_count > kMaxReadAtoms) {
-        return warn(0, kTooManyAtomsMessage, options.input_file, residue.name, residue.pdb_number, chain.id);
+        return warn(messages_of(options), 0, kTooManyAtomsMessage, options.input_file, residue.name, residue.pdb_number, chain.id);
     }
     return 1;
 }

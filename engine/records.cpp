@@ -183,11 +183,11 @@ int is_standard_residue(const char* name)
 // ---------------------------------------------------------------------------------------------
 // Messages and run stops
 
-int warn(int value, const char* format, ...)
+int warn(MessageSink& messages, int value, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    messages.vprint(Stream::err, format, args);
     va_end(args);
     return value;
 }
@@ -196,9 +196,9 @@ void fatal_error(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    std::string message = vformat(format, args);
     va_end(args);
-    throw RunStopped(1);
+    throw RunStopped(1, std::move(message));
 }
 
 void end_run(int exit_status)

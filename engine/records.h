@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/messages.h"
 #include "engine/run_failure.h"
 
 namespace kelvorn::engine {
@@ -333,8 +334,9 @@ int is_standard_residue(const char* name);
 // ---------------------------------------------------------------------------------------------
 // Messages (both to the error stream)
 
-// Writes the message and returns value, so that `return warn(0, ...)` reports and fails at once.
-int warn(int value, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Writes the message to the run's error stream and returns value, so that `return warn(...)`
+// reports and fails at once.
+int warn(MessageSink& messages, int value, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // fatal_error() is declared in engine/run_failure.h.
 
 // ---------------------------------------------------------------------------------------------

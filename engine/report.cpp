@@ -12,22 +12,6 @@ namespace kelvorn::engine {
 
 namespace {
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-std::string format(const char* fmt, ...)
-{
-    va_list args;
-    va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0u, '\0');
-    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, args);
-    va_end(args);
-    return text;
-}
-
 const Chain& chain_at(const ChainList& chains, int index) { return *chains[static_cast<std::size_t>(index)]; }
 
 int usable_count(const ChainList& chains, int chain_count)

@@ -9,27 +9,34 @@
 //
 // Raising one from any stage:
 //     fatal_error("Number of hydrogen bonds exceeds current limit of %d in %s\n", kMaxHBonds, name);
-// writes the message to the error stream and throws RunStopped with exit status 1. An output that
+// throws RunStopped with exit status 1 and the message; the catcher writes the message to the
+// run's error stream (AssignEngine::run to the run's sink, kelvorn-assign to the console). An output that
 // has done its work and should end a command with status 0 calls end_run(0). Nothing in the engine
 // calls exit() itself.
 #pragma once
 
 #include <exception>
+#include <string>
 
 namespace kelvorn::engine {
 
 class RunStopped : public std::exception {
 public:
-    explicit RunStopped(int exit_status) : exit_status_(exit_status) {}
+    explicit RunStopped(int exit_status, std::string message = {})
+        : exit_status_(exit_status), message_(std::move(message)) {}
     // The status a one-file command ends with: 1 for a fatal condition, 0 for a finished output.
     int exit_status() const noexcept { return exit_status_; }
+    // The message for the error stream, written by whoever catches the stop (empty for none).
+    const std::string& message() const noexcept { return message_; }
     const char* what() const noexcept override { return "engine run stopped"; }
 
 private:
     int exit_status_;
+    std::string message_;
 };
 
-// Writes the printf-style message to the error stream, then stops the run with exit status 1.
+// Stops the run with exit status 1 and the printf-style message, which the catcher writes to the
+// run's error stream.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Stops the run without a message, with the given exit status for a one-file command.

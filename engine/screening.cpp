@@ -147,10 +147,10 @@ const char* file_assignment_problem(const Chain& chain, std::vector<Range>& rang
 
 }  // namespace
 
-int ignore_chain(Chain& chain, const char* reason)
+int ignore_chain(Chain& chain, const char* reason, MessageSink& messages)
 {
-    std::fprintf(stderr, "IGNORED %s %c ", chain.file_name, chain_id_display(chain.id));
-    std::fprintf(stderr, "(%s)\n", reason);
+    messages.err("IGNORED %s %c ", chain.file_name, chain_id_display(chain.id));
+    messages.err("(%s)\n", reason);
     chain.valid = 0;
     return 0;
 }
@@ -176,41 +176,42 @@ float pdb_assignment_fraction(const Chain& chain, int& helix, int& pi_helix, int
 
 int check_chain(Chain& chain, const EngineOptions& options)
 {
+    auto ignore = [&](const char* reason) { return ignore_chain(chain, reason, messages_of(options)); };
     if (options.process_chains[0] != '\0' && !char_in_set(options.process_chains, chain_id_display(chain.id))) {
         chain.valid = 0;
         return 0;
     }
     const int n = chain.residue_count();
-    if (n < kMinimumResidues) return ignore_chain(chain, "less than 5 residues");
+    if (n < kMinimumResidues) return ignore("less than 5 residues");
     if (!options.stringent) return 1;
 
-    if (!atoms_in_range(chain)) return ignore_chain(chain, "suspicious coordinates, occupancy or temperature factor");
+    if (!atoms_in_range(chain)) return ignore("suspicious coordinates, occupancy or temperature factor");
     if (100.0 * chain.nonstandard_residue_count / n > kMaxNonStandardPercent) {
-        return ignore_chain(chain, "too many non-standard residues");
+        return ignore("too many non-standard residues");
     }
-    if (n < options.min_length) return ignore_chain(chain, "Short chain");
-    if (n > options.max_length) return ignore_chain(chain, "Long chain");
+    if (n < options.min_length) return ignore("Short chain");
+    if (n > options.max_length) return ignore("Long chain");
     if (chain.method == kMethodXray &&
         (chain.resolution < options.min_resolution || chain.resolution > options.max_resolution)) {
-        return ignore_chain(chain, "Resolution out of range");
+        return ignore("Resolution out of range");
     }
 
     const char* letters = options.stringent_letters;
     if (letters[0] != '\0') {
-        if (char_in_set(letters, 'c') && !has_backbone_atom(chain)) return ignore_chain(chain, "only CA");
-        if (char_in_set(letters, 'n') && chain.method == kMethodNmr) return ignore_chain(chain, "NMR chain");
-        if (char_in_set(letters, 'x') && chain.method == kMethodXray) return ignore_chain(chain, "XRay chain");
-        if (char_in_set(letters, 'm') && chain.method == kMethodModel) return ignore_chain(chain, "Model chain");
-        if (char_in_set(letters, 'p') && !chain.published) return ignore_chain(chain, "Not published");
-        if (char_in_set(letters, 'd') && chain.dssp_made) return ignore_chain(chain, "Assigned according to DSSP");
+        if (char_in_set(letters, 'c') && !has_backbone_atom(chain)) return ignore("only CA");
+        if (char_in_set(letters, 'n') && chain.method == kMethodNmr) return ignore("NMR chain");
+        if (char_in_set(letters, 'x') && chain.method == kMethodXray) return ignore("XRay chain");
+        if (char_in_set(letters, 'm') && chain.method == kMethodModel) return ignore("Model chain");
+        if (char_in_set(letters, 'p') && !chain.published) return ignore("Not published");
+        if (char_in_set(letters, 'd') && chain.dssp_made) return ignore("Assigned according to DSSP");
         if (char_in_set(letters, 'a')) {
             std::vector<Range> ranges;
-            if (const char* problem = file_assignment_problem(chain, ranges)) return ignore_chain(chain, problem);
-            if (ranges_overlap(ranges)) return ignore_chain(chain, "Assignment overlap");
+            if (const char* problem = file_assignment_problem(chain, ranges)) return ignore(problem);
+            if (ranges_overlap(ranges)) return ignore("Assignment overlap");
         }
     }
 
-    std::fprintf(stderr, "ACCEPTED %s %c %4d %7.3f\n", chain.file_name, chain.id, n, chain.resolution);
+    messages_of(options).err("ACCEPTED %s %c %4d %7.3f\n", chain.file_name, chain.id, n, chain.resolution);
     return 1;
 }
 

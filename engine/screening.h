@@ -11,7 +11,7 @@ inline constexpr int kMaxAssignmentRanges = 300;  // file-given helix and strand
 // 1 when the chain is accepted, 0 when it is rejected (valid = 0).
 int check_chain(Chain& chain, const EngineOptions& options);
 // Writes "IGNORED <file> <id> (<reason>)" to the error stream, clears valid and returns 0.
-int ignore_chain(Chain& chain, const char* reason);
+int ignore_chain(Chain& chain, const char* reason, MessageSink& messages);
 // Fraction of residues whose file-given letter is H, I, G, E or T; the five counts come back too.
 float pdb_assignment_fraction(const Chain& chain, int& helix, int& pi_helix, int& helix_3_10,
                               int& strand, int& turn);

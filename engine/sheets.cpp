@@ -55,18 +55,18 @@ int test_bridge_pattern(const HBondTable& table, const ChainList& chains, int c1
     }
 
     if (options.detailed_info) {
-        std::printf("%s %c: %3s %c: %3s | %c: %3s %c: %3s | ", name, first.id, first.residues[r1].pdb_number, second.id,
+        messages_of(options).out("%s %c: %3s %c: %3s | %c: %3s %c: %3s | ", name, first.id, first.residues[r1].pdb_number, second.id,
                     second.residues[r2].pdb_number, second.id, second.residues[r3].pdb_number, first.id,
                     first.residues[r4].pdb_number);
-        std::printf("%8.6f %6.4f | ", conf * e1, e1);
-        std::printf("%8.6f %6.4f | ", conf * e2, e2);
+        messages_of(options).out("%8.6f %6.4f | ", conf * e1, e1);
+        messages_of(options).out("%8.6f %6.4f | ", conf * e2, e2);
         for (const Residue* m : {m1, m2}) {
             if (m && has_map_cells(m->props, map))
-                std::printf("%6.4f %2d %2d | ", map_value(map, m->props), m->props.phi_cell, m->props.psi_cell);
+                messages_of(options).out("%6.4f %2d %2d | ", map_value(map, m->props), m->props.phi_cell, m->props.psi_cell);
             else
-                std::printf("000000 00 00 | ");
+                messages_of(options).out("000000 00 00 | ");
         }
-        std::printf(" YES \n");
+        messages_of(options).out(" YES \n");
     }
     return 1;
 }
@@ -135,7 +135,8 @@ void mark_bridges(std::string& buffer_i, std::string& buffer_j, const ChainList&
     }
 }
 
-void list_bridge_patterns(const PatternList& patterns, int count, const ChainList& chains, int i, int j)
+void list_bridge_patterns(MessageSink& messages, const PatternList& patterns, int count, const ChainList& chains, int i,
+                          int j)
 {
     const Chain& ci = *chains[static_cast<std::size_t>(i)];
     const Chain& cj = *chains[static_cast<std::size_t>(j)];
@@ -146,7 +147,7 @@ void list_bridge_patterns(const PatternList& patterns, int count, const ChainLis
         auto number = [](const Chain& c, int k) {
             return k >= 0 && k < c.residue_count() ? c.residues[static_cast<std::size_t>(k)].pdb_number : "?";
         };
-        std::printf("%3s(%3d) %3s(%3d) %3s(%3d) %3s(%3d)", number(first, r.d1), r.d1, number(other, r.a1), r.a1,
+        messages.out("%3s(%3d) %3s(%3d) %3s(%3d) %3s(%3d)", number(first, r.d1), r.d1, number(other, r.a1), r.a1,
                     number(other, r.d2), r.d2, number(first, r.a2), r.a2);
     };
     for (int k = 0; k < count; ++k) {
@@ -154,18 +155,18 @@ void list_bridge_patterns(const PatternList& patterns, int count, const ChainLis
         if (!p.exists)
             continue;
         const PatternResidues r = pattern_residues(p);
-        std::printf("%3d %c %c ", k, r.cd1, r.cd2);
+        messages.out("%3d %c %c ", k, r.cd1, r.cd2);
         residues(p);
         const BridgePattern* neighbours[2] = {p.neighbour1, p.neighbour2};
         for (int n = 0; n < 2; ++n) {
             if (!neighbours[n])
                 continue;
             const PatternResidues nr = pattern_residues(*neighbours[n]);
-            std::printf(" N%d %c %c ", n + 1, nr.cd1, nr.cd2);
+            messages.out(" N%d %c %c ", n + 1, nr.cd1, nr.cd2);
             residues(*neighbours[n]);
-            std::printf(" ");
+            messages.out(" ");
         }
-        std::printf("\n");
+        messages.out("\n");
     }
 }
 
@@ -267,8 +268,8 @@ void assign_sheets(ChainList& chains, int i, int j, const HBondTable& table, con
     link_antiparallel_patterns(anti, anti_count);
     link_parallel_patterns(par, par_count);
     if (options.detailed_info) {
-        list_bridge_patterns(anti, anti_count, chains, i, j);
-        list_bridge_patterns(par, par_count, chains, i, j);
+        list_bridge_patterns(messages_of(options), anti, anti_count, chains, i, j);
+        list_bridge_patterns(messages_of(options), par, par_count, chains, i, j);
     }
     fill_antiparallel_ladders(anti_i, anti_j, chains, i, j, anti, anti_count, options);
     fill_parallel_ladders(par_i, par_j, chains, i, j, par, par_count, options);

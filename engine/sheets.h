@@ -26,6 +26,7 @@ void mark_bridges(std::string& buffer_i, std::string& buffer_j, const ChainList&
                   const PatternList& patterns, int count);
 
 // The -i listing of the existing patterns of one list.
-void list_bridge_patterns(const PatternList& patterns, int count, const ChainList& chains, int i, int j);
+void list_bridge_patterns(MessageSink& messages, const PatternList& patterns, int count, const ChainList& chains, int i,
+                          int j);
 
 }  // namespace kelvorn::engine

@@ -135,16 +135,23 @@ void describe_cells(UnitSphere& sphere)
 
 }  // namespace
 
-void report_warning(std::source_location where, const char* format, ...)
+const char* source_tree_path(const char* file)
 {
-    std::fprintf(stderr, "\n---> WARNING : line %i in file %s\n", int(where.line()), where.file_name());
+    // The build names the top of the source tree; files outside it keep their path.
+    constexpr std::string_view root = KELVORN_SOURCE_ROOT "/";
+    const std::string_view path(file);
+    return path.substr(0, root.size()) == root ? file + root.size() : file;
+}
+
+void report_warning(MessageSink& messages, SourcePlace where, const char* format, ...)
+{
+    messages.err("\n---> WARNING : line %i in file %s\n", where.line, source_tree_path(where.file));
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    messages.vprint(Stream::err, format, args);
     va_end(args);
-    std::fputs(" ...!\n\n", stderr);
-    std::fflush(stderr);
-    std::fflush(stdout);
+    messages.write(Stream::err, " ...!\n\n");
+    messages.flush();
 }
 
 double atom_radius(const char* atom_name)
@@ -250,7 +257,7 @@ int ico_dod_dots(UnitSphere& sphere, int density)
     return int(sphere.dots.size() / 3);
 }
 
-int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice_size)
+int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice_size, MessageSink& messages)
 {
     sphere.dots.clear();
     sphere.lattice.clear();
@@ -265,7 +272,7 @@ int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice
     } else if (kind == 9) {
         count = ico_dod_dots(sphere, density);
     } else {
-        report_warning(std::source_location::current(), "make_unsp: mode %c%d not allowed", sort ? '-' : '+', kind);
+        report_warning(messages, SourcePlace::here(), "make_unsp: mode %c%d not allowed", sort ? '-' : '+', kind);
         return 1;
     }
     sphere.n_dot = count;
@@ -388,7 +395,7 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, std::vector<cha
 }  // namespace
 
 int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii, int n_atom, int density, int mode,
-             SurfaceResult& out)
+             SurfaceResult& out, MessageSink& messages)
 {
     const int type = unit_sphere_type(density);
     const bool reuse = sphere.type == -type && sphere.lattice_size == kUnitSphereLattice &&
@@ -396,10 +403,10 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
     try {
         if (!reuse) {
             int n = 0;
-            if (make_unsp(sphere, density, -type, &n, kUnitSphereLattice) != 0) return kSurfaceFailed;
+            if (make_unsp(sphere, density, -type, &n, kUnitSphereLattice, messages) != 0) return kSurfaceFailed;
         }
         if (n_atom <= 0) {
-            report_warning(std::source_location::current(), "nsc_dclm: no surface atoms selected");
+            report_warning(messages, SourcePlace::here(), "nsc_dclm: no surface atoms selected");
             return kSurfaceFailed;
         }
         const int n_dot = sphere.n_dot;
@@ -551,7 +558,7 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
     }
 }
 
-void compute_residue_area(ChainList& chains, UnitSphere& sphere)
+void compute_residue_area(ChainList& chains, UnitSphere& sphere, MessageSink& messages)
 {
     auto takes_part = [](const Chain& chain) { return chain.valid != 0; };
     std::size_t n_atom = 0;
@@ -578,7 +585,7 @@ void compute_residue_area(ChainList& chains, UnitSphere& sphere)
 
     SurfaceResult surface;
     const int status = nsc_dclm(sphere, coordinates.data(), radii.data(), int(n_atom), kAreaDotDensity,
-                                kSurfaceAtomAreas, surface);
+                                kSurfaceAtomAreas, surface, messages);
     if (status == kSurfaceOutOfMemory) fatal_error("%s", kOutOfMemoryMessage);
 
     std::size_t next = 0;
@@ -597,10 +604,10 @@ void compute_residue_area(ChainList& chains, UnitSphere& sphere)
     }
 }
 
-void compute_residue_area(ChainList& chains)
+void compute_residue_area(ChainList& chains, MessageSink& messages)
 {
     UnitSphere sphere;
-    compute_residue_area(chains, sphere);
+    compute_residue_area(chains, sphere, messages);
 }
 
 }  // namespace kelvorn::engine

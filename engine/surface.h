@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdarg>
-#include <source_location>
 #include <vector>
 
 #include "engine/records.h"
@@ -84,23 +83,39 @@ int ico_dod_dots(UnitSphere& sphere, int density);
 
 // Build the unit sphere; a negative type sorts the dots into a lattice of lattice_size^3 cells.
 // 0 on success, 1 when the type is refused.
-int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice_size);
+int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice_size,
+              MessageSink& messages = console_messages());
 
 // Double cubic lattice surface of n_atom spheres (coordinates x, y, z per atom; radii with the probe
 // included). kSurfaceOk on success, kSurfaceFailed when there is no atom or no unit sphere,
 // kSurfaceOutOfMemory when the work arrays could not be had. On failure nothing is written to out.
 int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii, int n_atom,
-             int density, int mode, SurfaceResult& out);
+             int density, int mode, SurfaceResult& out, MessageSink& messages = console_messages());
 
 // Accessible area of every residue of every valid chain into its props: the sum over its atoms
 // other than hydrogens, at density 600 with the probe of 1.4. Residues of chains without the valid
 // flag keep their area. A lack of memory stops the run with "Out of  memory\n".
-void compute_residue_area(ChainList& chains, UnitSphere& sphere);
+void compute_residue_area(ChainList& chains, UnitSphere& sphere, MessageSink& messages = console_messages());
 // The same with a unit sphere of its own.
-void compute_residue_area(ChainList& chains);
+void compute_residue_area(ChainList& chains, MessageSink& messages = console_messages());
 
-// "\n---> WARNING : line L in file F\n", the message, " ...!\n\n" on the error stream.
-void report_warning(std::source_location where, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+// A line of the engine's source, for warnings: SourcePlace::here() is the place of its caller.
+struct SourcePlace {
+    int line = 0;
+    const char* file = "";
+    static constexpr SourcePlace here(int line = __builtin_LINE(), const char* file = __builtin_FILE())
+    {
+        return {line, file};
+    }
+};
+
+// The file's path relative to the source tree ("engine/surface.cpp") when it lies inside it, else
+// the path as the compiler saw it.
+const char* source_tree_path(const char* file);
+
+// "\n---> WARNING : line L in file F\n", the message, " ...!\n\n" on the run's error stream, with F
+// relative to the source tree; both streams are then flushed.
+void report_warning(MessageSink& messages, SourcePlace where, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 }  // namespace kelvorn::engine

@@ -118,6 +118,7 @@ TEST(DsspFile, DefaultPathAndFilesWithoutResidueSection)
         compare_with_dssp(chains, 1, options);
         FAIL() << "expected the run to stop";
     } catch (const RunStopped& stop) {
+        std::fputs(stop.message().c_str(), stderr);  // as the catching command writes it
         EXPECT_EQ(stop.exit_status(), 1);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "NODSSP Dssp file for /some/dir/1abc.pdb not found\n");
@@ -170,9 +171,12 @@ TEST(DsspCompare, CopiesLettersAndStopsOnDifferentChain)
     EXPECT_EQ(chains[1]->residues[0].props.dssp_letter, 'C');
 
     chains[0]->residues[1] = make_chain('A', {"TRP"})->residues[0];
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(compare_with_dssp(chains, 1, options), RunStopped);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("PDBDSSPDIF Chain"), std::string::npos);
+    try {
+        compare_with_dssp(chains, 1, options);
+        FAIL() << "expected the run to stop";
+    } catch (const RunStopped& stop) {
+        EXPECT_EQ(stop.message().find("PDBDSSPDIF Chain"), 0u);
+    }
 }
 
 TEST(DsspCompare, BlankIdsHalfCystinesAndInvalidChains)

@@ -187,6 +187,7 @@ TEST(HBonds, TooManyBondsStopTheRunNotTheProcess)
         try {
             find_hbonds(chains, 30, table, options, search);
         } catch (const RunStopped& stop) {
+            std::fputs(stop.message().c_str(), stderr);  // as the catching command writes it
             status = stop.exit_status();
         }
         const std::string err = ::testing::internal::GetCapturedStderr();

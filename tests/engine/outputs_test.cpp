@@ -21,6 +21,7 @@ int stop_status(F&& f)
     try {
         f();
     } catch (const ke::RunStopped& stop) {
+        std::fputs(stop.message().c_str(), stderr);  // as the catching command writes it
         return stop.exit_status();
     }
     return -1;

@@ -60,6 +60,7 @@ std::string read_error(const std::string& path, PhiPsiMap& map, EngineOptions& o
     try {
         read_phipsi_map(path.c_str(), map, options);
     } catch (const RunStopped& stop) {
+        std::fputs(stop.message().c_str(), stderr);  // as the catching command writes it
         EXPECT_EQ(stop.exit_status(), 1);
         return ::testing::internal::GetCapturedStderr();
     }

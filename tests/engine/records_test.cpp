@@ -166,17 +166,17 @@ TEST(Capacities, FixedFieldsAndListsKeepTheFirstEntries)
     EXPECT_EQ(sheet.strand_count, kMaxStrands);
 }
 
-TEST(RunStop, FatalErrorWritesItsMessageAndStopsWithStatusOne)
+TEST(RunStop, FatalErrorCarriesItsMessageAndStopsWithStatusOne)
 {
-    ::testing::internal::CaptureStderr();
     int status = -1;
+    std::string message;
     try {
         fatal_error("Number of hydrogen bonds exceeds current limit of %d in %s\n", kMaxHBonds, "x.pdb");
     } catch (const RunStopped& stop) {
         status = stop.exit_status();
+        message = stop.message();
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Number of hydrogen bonds exceeds current limit of 50000 in x.pdb\n");
+    EXPECT_EQ(message, "Number of hydrogen bonds exceeds current limit of 50000 in x.pdb\n");
     EXPECT_EQ(status, 1);
 
     try {
@@ -186,9 +186,10 @@ TEST(RunStop, FatalErrorWritesItsMessageAndStopsWithStatusOne)
     }
     EXPECT_EQ(status, 0);
 
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(warn(0, "File %s has no coordinates\n", "a.pdb"), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File a.pdb has no coordinates\n");
+    BufferedSink messages;
+    EXPECT_EQ(warn(messages, 0, "File %s has no coordinates\n", "a.pdb"), 0);
+    EXPECT_EQ(messages.text(Stream::err), "File a.pdb has no coordinates\n");
+    EXPECT_EQ(messages.text(Stream::out), "");
 }
 
 TEST(Records, NumbersReadAsTheCLibraryReadsThemWithinTheirTypes)

@@ -101,6 +101,7 @@ TEST(Report, OpenOrDieStopsTheRun)
     try {
         ke::open_or_die("/nonexistent/dir/report.txt", "w", "Output file");
     } catch (const ke::RunStopped& stop) {
+        std::fputs(stop.message().c_str(), stderr);  // as the catching command writes it
         status = stop.exit_status();
     }
     EXPECT_EQ(status, 1);
