@@ -134,6 +134,12 @@ void open_line_reader(LineReader& reader, std::FILE* file)
 
 namespace {
 
+// The index in from of a character memchr found there.
+std::size_t offset(const char* from, const void* found)
+{
+    return static_cast<std::size_t>(static_cast<const char*>(found) - from);
+}
+
 // Takes the next chunk of the file once the previous one is used up; false at end of file.
 bool refill(LineReader& reader)
 {
@@ -154,8 +160,9 @@ bool next_line(LineReader& reader, PdbLine& line)
         const char* const from = reader.chunk.data() + reader.position;
         const std::size_t room = static_cast<std::size_t>(kMaxLineLength - length);
         const std::size_t available = std::min(reader.end - reader.position, room);
-        std::size_t n = 0;
-        while (n < available && from[n] != '\n' && from[n] != '\r') ++n;
+        std::size_t n = available;
+        if (const void* const found = std::memchr(from, '\n', n)) n = offset(from, found);
+        if (const void* const found = std::memchr(from, '\r', n)) n = offset(from, found);
         std::memcpy(out + length, from, n);
         length += static_cast<int>(n);
         reader.position += n;
@@ -186,14 +193,14 @@ std::string_view word_at(const PdbLine& line, int col, int blank, WordBuffer& sp
     // character at blank reads as a blank. A word ends at white space, or is cut at the end of
     // the examined text unless it began on its last character: then it keeps the line's last
     // character too.
-    if (col < 1 || col - 1 >= line.length) return std::string_view();
+    if (col < 1 || col - 1 >= line.length) return std::string_view(line.text, 0);  // empty, with data
     const char* const text = line.text;
     const int blanked = blank > 0 ? blank - 1 : -1;
     const auto white_at = [&](int k) { return k == blanked || is_white(text[k]); };
     const int examined = line.length - 1;
     int i = col - 1;
     while (i < examined && white_at(i)) ++i;
-    if (i >= examined) return std::string_view();
+    if (i >= examined) return std::string_view(line.text, 0);  // empty, with data
     const int start = i;
     while (i < examined && !white_at(i)) ++i;
     if (i < examined || start + 1 < examined) {

@@ -61,7 +61,7 @@ bool copy_text(char* dest, std::size_t size, std::string_view src)
 {
     if (size == 0) return false;
     const std::size_t n = src.size() < size - 1 ? src.size() : size - 1;
-    std::memcpy(dest, src.data(), n);
+    if (n > 0) std::memcpy(dest, src.data(), n);  // an empty view may have no data
     dest[n] = '\0';
     return n == src.size();
 }
