@@ -8,7 +8,8 @@
 //
 // Exit status: 0 when the assignment succeeded, and after the usage text; 1 when the input file
 // cannot be opened or read, when the run failed (no chain, no accepted chain, no hydrogen bond: the
-// report is still written), and on the engine's fatal conditions. The outputs that finish the
+// report is still written), when an option value or the input file is too long for its field
+// (nothing is opened then), and on the engine's fatal conditions. The outputs that finish the
 // command (-q, and the hidden -k and -w) end it with their own status.
 #include <cstdio>
 #include <memory>
@@ -39,10 +40,6 @@ int assign(int argc, char** argv)
     EngineOptions& options = run->options;
     parse_options(arguments, options);
     if (arguments[0].empty()) print_usage(options);
-    if (arguments[0].size() >= sizeof options.input_file) {
-        std::fprintf(stderr, "%s: can't open file %s mode %s\n", kCommand, arguments[0].c_str(), "r");
-        return 1;
-    }
     std::fclose(open_or_die(options.input_file, "r", kCommand));
     FILE* out = options.output_file[0] != '\0' ? open_or_die(options.output_file, "w", kCommand) : stdout;
 

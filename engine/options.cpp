@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/records.h"
 #include "engine/run_failure.h"
@@ -67,6 +68,23 @@ const char* rest_after(const std::string& text, std::size_t n)
     return n <= text.size() ? text.c_str() + n : "";
 }
 
+// Stores an option's value in its field. A value that the field cannot hold whole would name
+// another file, chain list or residue: the run stops with status 1 (the message names the option
+// and what it carries), before any file is opened.
+template <std::size_t N>
+void store_value(char (&field)[N], std::string_view value, const char* option, const char* what,
+                 const EngineOptions& options)
+{
+    if (copy_text(field, value)) return;
+    MessageSink& messages = options.messages != nullptr ? *options.messages : console_messages();
+    messages.err("%s: %s longer than %d characters\n", option, what, static_cast<int>(N) - 1);
+    end_run(1);
+}
+
+constexpr const char* kFileName = "file name";
+constexpr const char* kChainList = "chain list";
+constexpr const char* kResidueNumber = "residue number";
+
 bool is_hidden_letter(char letter)
 {
     return std::strchr("IZKWXYDBPTSLU", letter) != nullptr;
@@ -80,7 +98,7 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
     if (letter != '\0' && is_hidden_letter(letter) && !hidden_allowed) return false;
     switch (letter) {
     case 'M':
-        copy_text(options.molscript_file, rest);
+        store_value(options.molscript_file, rest, "Option -m", kFileName, options);
         options.molscript = 1;
         return true;
     case 'O':
@@ -90,16 +108,16 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
         options.report_hbonds = 1;
         return true;
     case 'R':
-        copy_text(options.read_chains, rest);
+        store_value(options.read_chains, rest, "Option -r", kChainList, options);
         return true;
     case 'C':
-        copy_text(options.process_chains, rest);
+        store_value(options.process_chains, rest, "Option -c", kChainList, options);
         return true;
     case 'F':
-        copy_text(options.output_file, rest);
+        store_value(options.output_file, rest, "Option -f", kFileName, options);
         return true;
     case 'Q':
-        copy_text(options.sequence_file, rest);
+        store_value(options.sequence_file, rest, "Option -q", kFileName, options);
         options.write_sequence = 1;
         return true;
     case '$':
@@ -117,13 +135,13 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
         options.ca_distances = 1;
         return true;
     case 'X':
-        copy_text(options.contact_first, rest);
+        store_value(options.contact_first, rest, "Option -x", kResidueNumber, options);
         return true;
     case 'Y':
-        copy_text(options.contact_last, rest);
+        store_value(options.contact_last, rest, "Option -y", kResidueNumber, options);
         return true;
     case 'D':
-        copy_text(options.dssp_file, rest);
+        store_value(options.dssp_file, rest, "Option -d", kFileName, options);
         options.dssp_comparison = 1;
         return true;
     case 'B':
@@ -132,11 +150,11 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
     case 'P': {
         const char which = upper_at(arg, 2);
         if (which == 'H') {
-            copy_text(options.helix_map_file, rest_after(arg, 3));
+            store_value(options.helix_map_file, rest_after(arg, 3), "Option -ph", kFileName, options);
             return true;
         }
         if (which == 'E') {
-            copy_text(options.sheet_map_file, rest_after(arg, 3));
+            store_value(options.sheet_map_file, rest_after(arg, 3), "Option -pe", kFileName, options);
             return true;
         }
         return false;
@@ -166,8 +184,8 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
     }
     case 'S':
         options.stringent = 1;
-        if (std::strlen(rest) > kMaxStringentLetters) return false;
-        copy_text(options.stringent_letters, rest);
+        if (std::strlen(rest) > kMaxStringentLetters) return false;  // the usage, not a refusal
+        store_value(options.stringent_letters, rest, "Option -s", "stringent letters", options);
         return true;
     case 'L': {
         const char which = upper_at(arg, 2);
@@ -233,7 +251,7 @@ void parse_options(const std::vector<std::string>& arguments, EngineOptions& opt
         if (!apply_option(arg, hidden_allowed, options)) print_usage(options);
     }
 
-    if (!arguments.empty()) copy_text(options.input_file, arguments[0]);
+    if (!arguments.empty()) store_value(options.input_file, arguments[0], "Input file", kFileName, options);
     options.read_chain_count = static_cast<int>(std::strlen(options.read_chains));
     options.process_chain_count = static_cast<int>(std::strlen(options.process_chains));
     if (options.differences) {

@@ -2,7 +2,8 @@
 //     kelvorn-assign [Options] InputFile
 // AssignEngine::run always passes the file and "-fd:\1.txt", so a run inside the batch works with
 // the defaults below. Printing the usage text, and a rejected argument list, stop a command through
-// RunStopped with exit status 0 (engine/run_failure.h); AssignEngine::run never reaches them.
+// RunStopped with exit status 0 (engine/run_failure.h); a value too long for its field stops it with
+// status 1. AssignEngine::run never reaches them.
 #pragma once
 
 #include <string>
@@ -80,7 +81,10 @@ inline MessageSink& messages_of(const EngineOptions& options)
 void default_options(EngineOptions& options);
 
 // Applies the argument list (entry 0 is the input file, options from entry 1 on). Returns with the
-// options filled, or writes the usage text and throws RunStopped(0).
+// options filled, or writes the usage text and throws RunStopped(0). A value that does not fit its
+// field (the input file or a file name beyond 1024 characters, a chain list beyond 100, a residue
+// number beyond 5) is never cut: the message "Option -f: file name longer than 1024 characters"
+// (or "Input file: ...") goes to the options' message sink, and RunStopped(1) is thrown.
 void parse_options(const std::vector<std::string>& arguments, EngineOptions& options);
 
 // False when two arguments from index 1 on both begin with '-' and are equal.

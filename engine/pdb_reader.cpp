@@ -1,5 +1,6 @@
 #include "engine/pdb_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -18,63 +19,40 @@ constexpr const char* kTooManyAtomsMessage = "File %s has too many atoms in resi
 constexpr const char* kTooManyChainsMessage = "File %s has too many chains\n";
 constexpr const char* kTooManyResiduesMessage = "File %s has too many residues in chain %c\n";
 
-// Reads the file line by line as a text-mode buffered read sees it: "\r\n" counts as "\n", and a
-// line longer than kMaxLineLength characters comes in pieces of at most that many characters.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* file) : file_(file) {}
-
-    // The next line (with its line end when it has one) into line; false at end of file.
-    bool next(char (&line)[kMaxLineLength + 1])
-    {
-        int length = 0;
-        while (length < kMaxLineLength) {
-            int c = std::getc(file_);
-            if (c == EOF) break;
-            if (c == '\r') {
-                const int after = std::getc(file_);
-                if (after == '\n') c = '\n';
-                else if (after != EOF) std::ungetc(after, file_);
-            }
-            line[length++] = static_cast<char>(c);
-            if (c == '\n') break;
-        }
-        line[length] = '\0';
-        return length > 0;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 // The character in a 1-based column; a column beyond the end of the line reads as '\0'.
-char column(const char* line, int col)
+char column(const PdbLine& line, int col)
 {
-    const std::size_t length = std::strlen(line);
-    return static_cast<std::size_t>(col - 1) < length ? line[col - 1] : '\0';
+    return col - 1 < line.length ? line.text[col - 1] : '\0';
 }
 
-// The first word of the text that starts at column col, taken from a copy of the line in which
-// column blank (when not 0) is replaced by a blank. Empty when the line ends before col.
-std::string word_at(ReaderState& state, const char* line, int col, int blank = 0)
+// The word at col (with col blanked) as a C string in text, for the number conversions.
+const char* word_text(ReaderState& state, const PdbLine& line, int col, int blank, char (&text)[kMaxLineLength + 1])
 {
-    char copy[kMaxLineLength + 1];
-    const std::size_t length = std::strlen(line);
-    const std::size_t kept = length < kMaxLineLength ? length : kMaxLineLength;
-    std::memcpy(copy, line, kept);
-    copy[kept] = '\0';
-    if (blank > 0 && static_cast<std::size_t>(blank - 1) < kept) copy[blank - 1] = ' ';
-    if (static_cast<std::size_t>(col - 1) > kept) return std::string();
-    char* words[1];
-    if (split_words(state.words, copy + (col - 1), words, 1) < 1) return std::string();
-    return std::string(words[0]);
+    const std::string_view word = word_at(line, col, blank, state.words);  // shorter than the line
+    std::memcpy(text, word.data(), word.size());
+    text[word.size()] = '\0';
+    return text;
 }
 
-// The text from a 1-based column on, "" when the line is shorter.
-const char* from_column(const char* line, int col)
+// The word as a decimal number, as text_to_float reads it.
+float number_at(ReaderState& state, const PdbLine& line, int col, int blank)
 {
-    const std::size_t length = std::strlen(line);
-    return static_cast<std::size_t>(col - 1) <= length ? line + (col - 1) : "";
+    char text[kMaxLineLength + 1];
+    return text_to_float(word_text(state, line, col, blank, text));
+}
+
+// The word as an integer, as text_to_int reads it.
+int integer_at(ReaderState& state, const PdbLine& line, int col, int blank)
+{
+    char text[kMaxLineLength + 1];
+    return text_to_int(word_text(state, line, col, blank, text));
+}
+
+// The text from a 1-based column on, "" when the line is shorter; its data is NUL-terminated.
+std::string_view from_column(const PdbLine& line, int col)
+{
+    if (col - 1 > line.length) return std::string_view("");
+    return std::string_view(line.text + (col - 1), static_cast<std::size_t>(line.length - (col - 1)));
 }
 
 // The read-only chain filter of option -r: true when the line's chain is to be skipped.
@@ -105,12 +83,12 @@ bool has_ca(const Chain& chain, int residue)
     return find_atom(chain, residue, "CA", atom) == 1;
 }
 
-void add_info_line(ReaderState& state, const char* prefix, const char* line)
+void add_info_line(ReaderState& state, std::string_view prefix, const PdbLine& line)
 {
     if (static_cast<int>(state.info_lines.size()) >= kMaxInfoLines) return;
     std::string text(prefix);
-    text += from_column(line, 11);
-    if (text.size() > static_cast<std::size_t>(kInfoLineWidth)) text.resize(kInfoLineWidth);
+    const std::string_view rest = from_column(line, 11);
+    text.append(rest.substr(0, std::min(rest.size(), static_cast<std::size_t>(kInfoLineWidth) - text.size())));
     state.info_lines.push_back(std::move(text));
 }
 
@@ -137,12 +115,104 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-bool starts_with(const char* line, const char* prefix)
+template <std::size_t N>
+bool starts_with(const PdbLine& line, const char (&prefix)[N])
 {
-    return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+    return line.length >= static_cast<int>(N - 1) && std::memcmp(line.text, prefix, N - 1) == 0;
 }
 
 }  // namespace
+
+void open_line_reader(LineReader& reader, std::FILE* file)
+{
+    reader.file = file;
+    reader.chunk.resize(kReadChunkSize);
+    reader.position = 0;
+    reader.end = 0;
+    reader.line[0] = '\0';
+}
+
+namespace {
+
+// The index in from of a character memchr found there.
+std::size_t offset(const char* from, const void* found)
+{
+    return static_cast<std::size_t>(static_cast<const char*>(found) - from);
+}
+
+// Takes the next chunk of the file once the previous one is used up; false at end of file.
+bool refill(LineReader& reader)
+{
+    reader.position = 0;
+    reader.end = std::fread(reader.chunk.data(), 1, reader.chunk.size(), reader.file);
+    return reader.end > 0;
+}
+
+}  // namespace
+
+bool next_line(LineReader& reader, PdbLine& line)
+{
+    char* const out = reader.line;
+    int length = 0;
+    while (length < kMaxLineLength) {
+        if (reader.position == reader.end && !refill(reader)) break;
+        // Take characters up to the next line end or '\r', within the line's room.
+        const char* const from = reader.chunk.data() + reader.position;
+        const std::size_t room = static_cast<std::size_t>(kMaxLineLength - length);
+        const std::size_t available = std::min(reader.end - reader.position, room);
+        std::size_t n = available;
+        if (const void* const found = std::memchr(from, '\n', n)) n = offset(from, found);
+        if (const void* const found = std::memchr(from, '\r', n)) n = offset(from, found);
+        std::memcpy(out + length, from, n);
+        length += static_cast<int>(n);
+        reader.position += n;
+        if (n == available) continue;  // the line is full, or the chunk used up
+        const char c = from[n];
+        ++reader.position;
+        if (c == '\n') {
+            out[length++] = '\n';
+            break;
+        }
+        // A '\r' directly followed by '\n' is one line end; any other '\r' is a character.
+        if ((reader.position < reader.end || refill(reader)) && reader.chunk[reader.position] == '\n') {
+            ++reader.position;
+            out[length++] = '\n';
+            break;
+        }
+        out[length++] = '\r';
+    }
+    out[length] = '\0';
+    line.text = out;
+    line.length = static_cast<int>(std::strlen(out));  // up to the first NUL byte
+    return length > 0;
+}
+
+std::string_view word_at(const PdbLine& line, int col, int blank, WordBuffer& spare)
+{
+    // split_words() takes the text from col, without its last character (the line end); the
+    // character at blank reads as a blank. A word ends at white space, or is cut at the end of
+    // the examined text unless it began on its last character: then it keeps the line's last
+    // character too.
+    if (col < 1 || col - 1 >= line.length) return std::string_view(line.text, 0);  // empty, with data
+    const char* const text = line.text;
+    const int blanked = blank > 0 ? blank - 1 : -1;
+    const auto white_at = [&](int k) { return k == blanked || is_white(text[k]); };
+    const int examined = line.length - 1;
+    int i = col - 1;
+    while (i < examined && white_at(i)) ++i;
+    if (i >= examined) return std::string_view(line.text, 0);  // empty, with data
+    const int start = i;
+    while (i < examined && !white_at(i)) ++i;
+    if (i < examined || start + 1 < examined) {
+        return std::string_view(text + start, static_cast<std::size_t>(i - start));
+    }
+    // One character before the line's last one: the word is both.
+    if (blanked != examined) return std::string_view(text + start, 2);
+    spare.text[0] = text[start];
+    spare.text[1] = ' ';
+    spare.text[2] = '\0';
+    return std::string_view(spare.text, 2);
+}
 
 int read_pdb_file(ChainList& chains, const EngineOptions& options)
 {
@@ -151,10 +221,11 @@ int read_pdb_file(ChainList& chains, const EngineOptions& options)
     if (file == nullptr) return 0;
 
     auto state = std::make_unique<ReaderState>();
-    LineReader reader(file.get());
-    char line[kMaxLineLength + 1];
+    auto reader = std::make_unique<LineReader>();
+    open_line_reader(*reader, file.get());
+    PdbLine line;
     int ok = 1;
-    while (ok && reader.next(line)) {
+    while (ok && next_line(*reader, line)) {
         if (starts_with(line, "HEADER")) {
             add_info_line(*state, "HDR  ", line);
             char code[kPdbCodeSize] = {};
@@ -200,7 +271,7 @@ int read_pdb_file(ChainList& chains, const EngineOptions& options)
     return 1;
 }
 
-int read_atom_record(const char* line, ChainList& chains, const EngineOptions& options, ReaderState& state)
+int read_atom_record(const PdbLine& line, ChainList& chains, const EngineOptions& options, ReaderState& state)
 {
     const char id = column(line, 22);
     if (filtered_out(id, options)) return 1;
@@ -226,7 +297,7 @@ int read_atom_record(const char* line, ChainList& chains, const EngineOptions& o
 
     // A new residue begins where the number text (number and insertion code) changes.
     char number[kNumberTextSize];
-    copy_text(number, word_at(state, line, 23));
+    copy_text(number, word_at(line, 23, 0, state.words));
     char* last_number = state.last_residue_number[index];
     if (std::strcmp(number, last_number) != 0 || chain.residues.empty()) {
         const bool replace_last = std::strcmp(last_number, kNoResidueYet) != 0 && !chain.residues.empty() &&
@@ -241,19 +312,19 @@ int read_atom_record(const char* line, ChainList& chains, const EngineOptions& o
         }
         Residue& residue = chain.residues.back();
         copy_text(residue.pdb_number, number);
-        copy_text(residue.name, word_at(state, line, 18));
+        copy_text(residue.name, word_at(line, 18, 0, state.words));
         residue.atom_count = 0;
         copy_text(state.last_residue_number[index], number);
     }
 
     Residue& residue = chain.residues.back();
     const int atom = residue.atom_count;  // at most kMaxReadAtoms here, so inside kAtomSlots
-    copy_text(residue.atom_names[atom], word_at(state, line, 13, 17));
-    residue.coordinates[atom][0] = text_to_float(word_at(state, line, 31, 39).c_str());
-    residue.coordinates[atom][1] = text_to_float(word_at(state, line, 39, 47).c_str());
-    residue.coordinates[atom][2] = text_to_float(word_at(state, line, 47, 55).c_str());
-    residue.occupancy[atom] = column(line, 58) == '.' ? text_to_float(word_at(state, line, 55, 61).c_str()) : -1.0f;
-    residue.temperature_factor[atom] = text_to_float(word_at(state, line, 61, 67).c_str());
+    copy_text(residue.atom_names[atom], word_at(line, 13, 17, state.words));
+    residue.coordinates[atom][0] = number_at(state, line, 31, 39);
+    residue.coordinates[atom][1] = number_at(state, line, 39, 47);
+    residue.coordinates[atom][2] = number_at(state, line, 47, 55);
+    residue.occupancy[atom] = column(line, 58) == '.' ? number_at(state, line, 55, 61) : -1.0f;
+    residue.temperature_factor[atom] = number_at(state, line, 61, 67);
 
     residue.atom_count++;
     if (residue.atom_count > kMaxReadAtoms) {
@@ -262,49 +333,49 @@ int read_atom_record(const char* line, ChainList& chains, const EngineOptions& o
     return 1;
 }
 
-int read_helix_record(const char* line, ChainList& chains, const EngineOptions& options, ReaderState& state)
+int read_helix_record(const PdbLine& line, ChainList& chains, const EngineOptions& options, ReaderState& state)
 {
     const char id = column(line, 20);
     if (filtered_out(id, options)) return 1;
     const int index = chain_for(id, chains, options);
     if (index < 0) return 0;
     HelixRecord helix;
-    copy_text(helix.first_name, word_at(state, line, 16));
-    copy_text(helix.last_name, word_at(state, line, 28));
-    copy_text(helix.first_number, word_at(state, line, 22, 26));
-    copy_text(helix.last_number, word_at(state, line, 34, 38));
+    copy_text(helix.first_name, word_at(line, 16, 0, state.words));
+    copy_text(helix.last_name, word_at(line, 28, 0, state.words));
+    copy_text(helix.first_number, word_at(line, 22, 26, state.words));
+    copy_text(helix.last_number, word_at(line, 34, 38, state.words));
     helix.first_icode = column(line, 26);
     helix.last_icode = column(line, 38);
-    helix.helix_class = text_to_int(word_at(state, line, 39, 41).c_str());
+    helix.helix_class = integer_at(state, line, 39, 41);
     chains[static_cast<std::size_t>(index)]->add_helix(helix);  // records beyond the capacity are ignored
     return 1;
 }
 
-int read_turn_record(const char* line, ChainList& chains, const EngineOptions& options, ReaderState& state)
+int read_turn_record(const PdbLine& line, ChainList& chains, const EngineOptions& options, ReaderState& state)
 {
     const char id = column(line, 20);
     if (filtered_out(id, options)) return 1;
     const int index = chain_for(id, chains, options);
     if (index < 0) return 0;
     TurnRecord turn;
-    copy_text(turn.first_name, word_at(state, line, 16));
-    copy_text(turn.last_name, word_at(state, line, 27));
-    copy_text(turn.first_number, word_at(state, line, 21, 25));
-    copy_text(turn.last_number, word_at(state, line, 32, 36));
+    copy_text(turn.first_name, word_at(line, 16, 0, state.words));
+    copy_text(turn.last_name, word_at(line, 27, 0, state.words));
+    copy_text(turn.first_number, word_at(line, 21, 25, state.words));
+    copy_text(turn.last_number, word_at(line, 32, 36, state.words));
     turn.first_icode = column(line, 25);
     turn.last_icode = column(line, 36);
     chains[static_cast<std::size_t>(index)]->add_file_turn(turn);
     return 1;
 }
 
-int read_ssbond_record(const char* line, ChainList& chains, const EngineOptions& options, ReaderState& state)
+int read_ssbond_record(const PdbLine& line, ChainList& chains, const EngineOptions& options, ReaderState& state)
 {
     const char id = column(line, 16);
     if (filtered_out(id, options)) return 1;
     if (chains.empty() && chain_for(id, chains, options) < 0) return 0;
     DisulfideRecord bond;
-    copy_text(bond.first_number, word_at(state, line, 18, 22));
-    copy_text(bond.last_number, word_at(state, line, 32, 36));
+    copy_text(bond.first_number, word_at(line, 18, 22, state.words));
+    copy_text(bond.last_number, word_at(line, 32, 36, state.words));
     bond.first_icode = column(line, 22);
     bond.last_icode = column(line, 36);
     bond.first_chain = id;
@@ -314,7 +385,7 @@ int read_ssbond_record(const char* line, ChainList& chains, const EngineOptions&
     return 1;
 }
 
-int read_sheet_record(const char* line, ChainList& chains, const EngineOptions& options, ReaderState& state)
+int read_sheet_record(const PdbLine& line, ChainList& chains, const EngineOptions& options, ReaderState& state)
 {
     const char id = column(line, 22);
     if (filtered_out(id, options)) return 1;
@@ -327,7 +398,7 @@ int read_sheet_record(const char* line, ChainList& chains, const EngineOptions& 
     }
 
     char* words[2];
-    const int count = split_words(state.words, from_column(line, 8), words, 2);
+    const int count = split_words(state.words, from_column(line, 8).data(), words, 2);
     const int strand_number = count >= 1 ? text_to_int(words[0]) : 0;
     char sheet_id[kSheetIdSize] = {};
     if (count >= 2) copy_text(sheet_id, words[1]);
@@ -348,23 +419,23 @@ int read_sheet_record(const char* line, ChainList& chains, const EngineOptions& 
 
     if (!state.sheet_dropped[index]) {
         SheetStrand strand;
-        copy_text(strand.first_name, word_at(state, line, 18));
-        copy_text(strand.last_name, word_at(state, line, 29));
-        copy_text(strand.first_number, word_at(state, line, 23, 27));
-        copy_text(strand.last_number, word_at(state, line, 34, 38));
+        copy_text(strand.first_name, word_at(line, 18, 0, state.words));
+        copy_text(strand.last_name, word_at(line, 29, 0, state.words));
+        copy_text(strand.first_number, word_at(line, 23, 27, state.words));
+        copy_text(strand.last_number, word_at(line, 34, 38, state.words));
         strand.first_icode = column(line, 27);
         strand.last_icode = column(line, 38);
-        strand.sense = text_to_int(word_at(state, line, 39).c_str());
+        strand.sense = integer_at(state, line, 39, 0);
         const char registration = column(line, 46);
         strand.has_registration = registration != ' ' && registration != '\0' ? 1 : 0;
         if (strand.has_registration) {
-            copy_text(strand.reg_atom_name, word_at(state, line, 42, 46));
-            copy_text(strand.reg_residue_name, word_at(state, line, 46, 49));
-            copy_text(strand.reg_number, word_at(state, line, 51, 55));
+            copy_text(strand.reg_atom_name, word_at(line, 42, 46, state.words));
+            copy_text(strand.reg_residue_name, word_at(line, 46, 49, state.words));
+            copy_text(strand.reg_number, word_at(line, 51, 55, state.words));
             strand.reg_icode = column(line, 55);
-            copy_text(strand.reg_prev_atom_name, word_at(state, line, 57, 61));
-            copy_text(strand.reg_prev_residue_name, word_at(state, line, 61, 64));
-            copy_text(strand.reg_prev_number, word_at(state, line, 66, 70));
+            copy_text(strand.reg_prev_atom_name, word_at(line, 57, 61, state.words));
+            copy_text(strand.reg_prev_residue_name, word_at(line, 61, 64, state.words));
+            copy_text(strand.reg_prev_number, word_at(line, 66, 70, state.words));
             strand.reg_prev_icode = column(line, 70);
         }
         chain.sheets.back().add_strand(strand);  // strands beyond the capacity are ignored
@@ -375,26 +446,26 @@ int read_sheet_record(const char* line, ChainList& chains, const EngineOptions& 
     return 1;
 }
 
-int read_compnd_record(const char* line, int& method)
+int read_compnd_record(const PdbLine& line, int& method)
 {
-    if (std::strstr(line, "NMR") != nullptr) method = kMethodNmr;
-    if (std::strstr(line, "MODEL") != nullptr && method == kMethodXray) method = kMethodModel;
+    if (std::strstr(line.text, "NMR") != nullptr) method = kMethodNmr;
+    if (std::strstr(line.text, "MODEL") != nullptr && method == kMethodXray) method = kMethodModel;
     return 1;
 }
 
-int read_jrnl_record(const char* line, unsigned char& published, WordBuffer& words)
+int read_jrnl_record(const PdbLine& line, unsigned char& published, WordBuffer& words)
 {
     (void)published;  // no JRNL record changes it
     char* list[10];
-    split_words(words, line, list, 10);
+    split_words(words, line.text, list, 10);
     return 1;
 }
 
-int read_remark_record(const char* line, int& method, float& resolution, unsigned char& dssp_made,
+int read_remark_record(const PdbLine& line, int& method, float& resolution, unsigned char& dssp_made,
                        WordBuffer& words)
 {
     char* w[10];
-    const int count = split_words(words, line, w, 10);
+    const int count = split_words(words, line.text, w, 10);
     if (count >= 5 && std::strncmp(w[2], "RESOLUTION", 10) == 0 && std::strncmp(w[4], "ANGSTROMS", 9) == 0 &&
         std::isdigit(static_cast<unsigned char>(w[3][0]))) {
         resolution = text_to_float(w[3]);
@@ -406,18 +477,18 @@ int read_remark_record(const char* line, int& method, float& resolution, unsigne
         if (phrase && (std::strcmp(w[8], "NMR") == 0 || std::strcmp(w[8], "/NMR$") == 0)) method = kMethodNmr;
     }
     bool tarven = false;
-    for (const char* p = std::strstr(line, "TARVEN"); p != nullptr && !tarven; p = std::strstr(p + 1, "TARVEN")) {
+    for (const char* p = std::strstr(line.text, "TARVEN"); p != nullptr && !tarven; p = std::strstr(p + 1, "TARVEN")) {
         const char after = p[6];
         tarven = after != '\0' && std::strchr(" ,:;.()", after) != nullptr;
     }
-    if (tarven || std::strstr(line, "DSSP") != nullptr) dssp_made = 1;
+    if (tarven || std::strstr(line.text, "DSSP") != nullptr) dssp_made = 1;
     return 1;
 }
 
-int read_expdta_record(const char* line, int& method, WordBuffer& words)
+int read_expdta_record(const PdbLine& line, int& method, WordBuffer& words)
 {
     char* w[10];
-    const int count = split_words(words, line, w, 10);
+    const int count = split_words(words, line.text, w, 10);
     for (int k = 0; k < count; ++k) {
         if (std::strcmp(w[k], "MODEL") == 0) method = kMethodModel;
         else if (std::strcmp(w[k], "NMR") == 0 || std::strcmp(w[k], "/NMR$") == 0) method = kMethodNmr;

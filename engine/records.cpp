@@ -1,5 +1,7 @@
 #include "engine/records.h"
 
+#include <langinfo.h>
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -50,12 +52,8 @@ bool append_checked(std::vector<T>& list, const T& item, int capacity)
     return true;
 }
 
-bool is_white(char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
 }  // namespace
+
 
 // ---------------------------------------------------------------------------------------------
 
@@ -63,7 +61,7 @@ bool copy_text(char* dest, std::size_t size, std::string_view src)
 {
     if (size == 0) return false;
     const std::size_t n = src.size() < size - 1 ? src.size() : size - 1;
-    std::memcpy(dest, src.data(), n);
+    if (n > 0) std::memcpy(dest, src.data(), n);  // an empty view may have no data
     dest[n] = '\0';
     return n == src.size();
 }
@@ -271,9 +269,48 @@ int split_words(WordBuffer& buffer, const char* line, char** words, int max)
     return count;
 }
 
+namespace {
+
+constexpr int kMaxPlainDigits = 15;  // any 15-digit integer is exact in a double
+constexpr double kPowersOfTen[kMaxPlainDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The value of a text that is nothing but a plain decimal, [+-]digits[.digits] with 1 to 15
+// digits, when the locale writes its decimal point as '.'; false for any other text. The digits
+// make an exact integer and the power of ten is exact, so their one quotient is rounded exactly
+// as strtod rounds the decimal (coordinates, occupancies and B-factors all take this way).
+bool plain_decimal(const char* text, double& value)
+{
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long long mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+        if (digits == kMaxPlainDigits) return false;
+        mantissa = mantissa * 10 + (*p - '0');
+    }
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++digits, ++decimals) {
+            if (digits == kMaxPlainDigits) return false;
+            mantissa = mantissa * 10 + (*p - '0');
+        }
+    }
+    if (*p != '\0' || digits == 0) return false;
+    const char* radix = nl_langinfo(RADIXCHAR);
+    if (radix[0] != '.' || radix[1] != '\0') return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
 float text_to_float(const char* text)
 {
-    const double value = std::strtod(text, nullptr);
+    double value = 0.0;
+    if (!plain_decimal(text, value)) value = std::strtod(text, nullptr);
     if (value > FLT_MAX) return INFINITY;
     if (value < -FLT_MAX) return -INFINITY;
     return static_cast<float>(value);

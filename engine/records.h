@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -368,6 +369,14 @@ struct WordBuffer {
 // end of the examined text is cut there; a word that begins on its last character is not cut and
 // keeps the line's last character. Lines longer than the buffer are examined up to its size.
 int split_words(WordBuffer& buffer, const char* line, char** words, int max);
+// White space as isspace() sees it in the current locale: blank, tab, the line ends, vertical tab
+// and form feed, and whatever bytes above 0x7F the locale counts as space.
+inline bool is_white(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) return byte == ' ' || (byte >= '\t' && byte <= '\r');  // the same in every locale
+    return std::isspace(byte) != 0;
+}
 std::string lowercase(std::string_view text);
 // The leading decimal number of text as the C library's atof reads it (0 when there is none),
 // as a float; a value beyond the float range becomes an infinity of its sign.

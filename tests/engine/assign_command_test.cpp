@@ -195,3 +195,46 @@ TEST(AssignCommand, ComparisonWithDsspAndFileRecords)
     EXPECT_EQ(differs.status, 1);
     EXPECT_EQ(differs.err, "PDBDSSPDIF Chain " + path + "A differs from " + kProtein + "A\n");
 }
+
+// An option value or an input file too long for its field ends the command with status 1 before
+// anything is opened, and names the option. Cut at 1024 characters, each path below would name
+// another file ("victim"): nothing may be written to it, nor read from it in its place.
+TEST(AssignCommand, ValuesTooLongForTheirFieldsAreRefused)
+{
+    const std::string victim = scratch("victim.txt");
+    // The victim's path, padded with separators to exactly 1024 characters, plus one character.
+    const auto just_past = [](const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        return path.substr(0, slash) + std::string(1024 - path.size(), '/') + path.substr(slash) + "x";
+    };
+    const std::string long_victim = just_past(victim);
+    ASSERT_EQ(long_victim.size(), 1025u);
+    const std::string long_input = just_past(std::string(KELVORN_TEST_DATA) + "/" + kProtein);
+    const struct {
+        std::string arguments;
+        std::string message;
+    } table[] = {
+        {"-f" + long_victim + " " + kProtein, "Option -f: file name longer than 1024 characters\n"},
+        {"-q" + long_victim + " " + kProtein, "Option -q: file name longer than 1024 characters\n"},
+        {"-m" + long_victim + " " + kProtein, "Option -m: file name longer than 1024 characters\n"},
+        {"-$ -d" + long_victim + " " + kProtein, "Option -d: file name longer than 1024 characters\n"},
+        {"-$ -z -d" + long_victim + " " + kProtein, "Option -d: file name longer than 1024 characters\n"},
+        {"-$ -ph" + long_victim + " " + kProtein, "Option -ph: file name longer than 1024 characters\n"},
+        {"-$ -pe" + long_victim + " " + kProtein, "Option -pe: file name longer than 1024 characters\n"},
+        {"-r" + std::string(101, 'A') + " " + kProtein, "Option -r: chain list longer than 100 characters\n"},
+        {"-c" + std::string(101, 'A') + " " + kProtein, "Option -c: chain list longer than 100 characters\n"},
+        {"-$ -k -x100000 " + kProtein, "Option -x: residue number longer than 5 characters\n"},
+        {"-$ -k -y100000 " + kProtein, "Option -y: residue number longer than 5 characters\n"},
+        {long_input, "Input file: file name longer than 1024 characters\n"},
+        {"-f" + long_victim + " " + long_input, "Option -f: file name longer than 1024 characters\n"},
+    };
+    for (const auto& row : table) {
+        std::ofstream(victim, std::ios::binary | std::ios::trunc) << "untouched\n";
+        const Outcome outcome = run(row.arguments);
+        EXPECT_EQ(outcome.status, 1) << row.message;
+        EXPECT_EQ(outcome.out, "") << row.message;
+        EXPECT_EQ(outcome.err, row.message);
+        EXPECT_EQ(read_file(victim), "untouched\n") << row.message;
+    }
+    std::remove(victim.c_str());
+}

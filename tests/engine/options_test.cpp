@@ -229,3 +229,104 @@ TEST(Options, ArgumentZeroIsTheInputFile)
     EXPECT_FALSE(option_present({"-$"}, '$'));
     EXPECT_FALSE(option_present({"f", "$-"}, '$'));
 }
+
+namespace {
+
+// Keeps what a run writes to its message sink, both streams in one text.
+class KeptMessages final : public MessageSink {
+public:
+    void write(Stream, std::string_view text) override { kept.append(text); }
+    std::string kept;
+};
+
+}  // namespace
+
+// A value that its field cannot hold whole is refused, never cut: the message goes to the run's
+// sink and the parse stops with status 1. A value that just fits is taken whole.
+TEST(Options, ValuesLongerThanTheirFieldsAreRefused)
+{
+    const std::string path_fits(1024, 'p');
+    const std::string chains_fit(100, 'A');
+    const struct {
+        std::vector<std::string> prefix;  // the arguments before the value
+        std::string option;               // the option text the value follows
+        std::size_t fits;                 // the longest value its field holds
+        const char* message;              // for a value one character longer
+        char* (*field)(EngineOptions&);
+    } cases[] = {
+        {{}, "-f", 1024, "Option -f: file name longer than 1024 characters\n",
+         [](EngineOptions& o) { return o.output_file; }},
+        {{}, "-m", 1024, "Option -m: file name longer than 1024 characters\n",
+         [](EngineOptions& o) { return o.molscript_file; }},
+        {{}, "-q", 1024, "Option -q: file name longer than 1024 characters\n",
+         [](EngineOptions& o) { return o.sequence_file; }},
+        {{"-$"}, "-d", 1024, "Option -d: file name longer than 1024 characters\n",
+         [](EngineOptions& o) { return o.dssp_file; }},
+        {{"-$"}, "-ph", 1024, "Option -ph: file name longer than 1024 characters\n",
+         [](EngineOptions& o) { return o.helix_map_file; }},
+        {{"-$"}, "-PE", 1024, "Option -pe: file name longer than 1024 characters\n",
+         [](EngineOptions& o) { return o.sheet_map_file; }},
+        {{}, "-r", 100, "Option -r: chain list longer than 100 characters\n",
+         [](EngineOptions& o) { return o.read_chains; }},
+        {{}, "-C", 100, "Option -c: chain list longer than 100 characters\n",
+         [](EngineOptions& o) { return o.process_chains; }},
+        {{"-$"}, "-x", 5, "Option -x: residue number longer than 5 characters\n",
+         [](EngineOptions& o) { return o.contact_first; }},
+        {{"-$"}, "-y", 5, "Option -y: residue number longer than 5 characters\n",
+         [](EngineOptions& o) { return o.contact_last; }},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t length : {c.fits, c.fits + 1, c.fits + 4000}) {
+            const std::string value(length, '7');
+            std::vector<std::string> arguments{"f.pdb"};
+            arguments.insert(arguments.end(), c.prefix.begin(), c.prefix.end());
+            arguments.push_back(c.option + value);
+            KeptMessages messages;
+            EngineOptions options;
+            options.messages = &messages;
+            int status = -1;
+            try {
+                parse_options(arguments, options);
+            } catch (const RunStopped& stop) {
+                status = stop.exit_status();
+            }
+            if (length == c.fits) {
+                EXPECT_EQ(status, -1) << c.option << " " << length;
+                EXPECT_EQ(messages.kept, "") << c.option;
+                EXPECT_EQ(c.field(options), value) << c.option;
+            } else {
+                EXPECT_EQ(status, 1) << c.option << " " << length;
+                EXPECT_EQ(messages.kept, c.message) << c.option << " " << length;
+            }
+        }
+    }
+
+    // The input file, argument 0, the same way.
+    for (const std::size_t length : {std::size_t{1024}, std::size_t{1025}}) {
+        KeptMessages messages;
+        EngineOptions options;
+        options.messages = &messages;
+        int status = -1;
+        const std::string path(length, 'i');
+        try {
+            parse_options({path, "-o"}, options);
+        } catch (const RunStopped& stop) {
+            status = stop.exit_status();
+        }
+        if (length == 1024) {
+            EXPECT_EQ(status, -1);
+            EXPECT_EQ(options.input_file, path);
+            EXPECT_EQ(messages.kept, "");
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(messages.kept, "Input file: file name longer than 1024 characters\n");
+        }
+    }
+
+    // Without a sink of its own the message goes to the error stream.
+    const ParseOutcome out = parse({"f.pdb", "-f" + path_fits + "x"});
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.error_output, "Option -f: file name longer than 1024 characters\n");
+    EXPECT_EQ(parse({"f.pdb", "-r" + chains_fit}).options.read_chain_count, 100);
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/options.h"
 #include "engine/pdb_reader.h"
@@ -525,4 +528,133 @@ TEST(PdbReader, HostileNumberTextsStayInsideTheRecords)
     EXPECT_STREQ(out.chains[0]->residues[0].pdb_number, "XXXX");
     EXPECT_EQ(out.chains[0]->residues[0].atom_count, 2);
     EXPECT_STREQ(out.chains[0]->residues[1].pdb_number, "12345");
+}
+
+namespace {
+
+// The reading the line reader must match: one locked getc per character, as a text-mode read
+// sees the file.
+std::vector<std::string> lines_by_getc(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return lines;
+    for (;;) {
+        char line[kMaxLineLength + 1];
+        int length = 0;
+        while (length < kMaxLineLength) {
+            int c = std::getc(file);
+            if (c == EOF) break;
+            if (c == '\r') {
+                const int after = std::getc(file);
+                if (after == '\n') c = '\n';
+                else if (after != EOF) std::ungetc(after, file);
+            }
+            line[length++] = static_cast<char>(c);
+            if (c == '\n') break;
+        }
+        line[length] = '\0';
+        if (length == 0) break;
+        lines.emplace_back(line);  // up to the first NUL, as the record readers see it
+    }
+    std::fclose(file);
+    return lines;
+}
+
+std::vector<std::string> lines_by_reader(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return lines;
+    auto reader = std::make_unique<LineReader>();
+    open_line_reader(*reader, file);
+    PdbLine line;
+    while (next_line(*reader, line)) {
+        EXPECT_EQ(std::strlen(line.text), static_cast<std::size_t>(line.length));
+        lines.emplace_back(line.text, static_cast<std::size_t>(line.length));
+    }
+    std::fclose(file);
+    return lines;
+}
+
+// The word the reader must match: split_words on a copy of the line from col, column blank blanked.
+std::string word_by_copy(const std::string& line, int col, int blank)
+{
+    std::string copy = line;
+    if (blank > 0 && static_cast<std::size_t>(blank - 1) < copy.size()) copy[blank - 1] = ' ';
+    if (static_cast<std::size_t>(col - 1) > copy.size()) return std::string();
+    WordBuffer buffer;
+    char* words[1];
+    if (split_words(buffer, copy.c_str() + (col - 1), words, 1) < 1) return std::string();
+    return words[0];
+}
+
+}  // namespace
+
+// Line ends, NUL bytes, '\r' alone and before '\n', lines longer than the buffer, a last line
+// without a line end, and all of them across the boundaries of the reader's chunks.
+TEST(PdbReader, LinesComeAsAReadByCharacterGivesThem)
+{
+    const std::size_t chunk = static_cast<std::size_t>(kReadChunkSize);
+    std::vector<std::string> files = {
+        "",
+        "\n",
+        "\r",
+        "\r\n",
+        "\r\r\n\n\r",
+        std::string("ATOM\0 hidden\nATOM  1\r\nnot a line end\rx\n\0\0\nATOM\0", 47),
+        std::string(kMaxLineLength, 'a') + "\n" + std::string(kMaxLineLength - 1, 'b') + "\r\n" +
+            std::string(kMaxLineLength, 'c') + "\r\n" + std::string(3 * kMaxLineLength + 7, 'd') + "\r",
+        std::string(chunk - 1, 'x') + "\r\n" + "tail",                 // "\r\n" split by the chunk end
+        std::string(chunk - 1, 'x') + "\rx\n",                        // a lone '\r' at the chunk end
+        std::string(chunk, 'y') + "\r",                               // a '\r' that the file ends on
+        std::string(chunk - kMaxLineLength / 2, 'z') + std::string(2000, 'w') + "\n",
+    };
+    // Many lines of random bytes from a small alphabet, over several chunks.
+    unsigned seed = 7;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    const char alphabet[] = {'A', ' ', '.', '\r', '\n', '\0', '1'};
+    std::string noise;
+    while (noise.size() < 3 * chunk) {
+        const std::size_t run = next() % 3 == 0 ? 900 + next() % 300 : next() % 90;
+        for (std::size_t k = 0; k < run; ++k) noise.push_back(alphabet[next() % 4 == 0 ? next() % 7 : next() % 3]);
+        noise += next() % 2 ? "\r\n" : "\n";
+    }
+    files.push_back(noise);
+
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string path = write_temp_file("lines_" + std::to_string(k) + ".txt", files[k]);
+        const std::vector<std::string> expected = lines_by_getc(path);
+        const std::vector<std::string> got = lines_by_reader(path);
+        ASSERT_EQ(got.size(), expected.size()) << "file " << k;
+        for (std::size_t n = 0; n < got.size(); ++n) ASSERT_EQ(got[n], expected[n]) << "file " << k << " line " << n;
+    }
+}
+
+// The words of a line, read in place, are those split_words finds in a copy with the column
+// blanked: near the line end, with and without a line end, and with the blank inside the word.
+TEST(PdbReader, WordsInPlaceMatchWordsOfABlankedCopy)
+{
+    unsigned seed = 11;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    const char alphabet[] = {' ', 'A', '1', '.', '\t', '\n', '\r', '\xA0'};
+    std::vector<std::string> lines = {"", "\n", "A", "AB", "A\n", " A\n", "  12", "ATOM      1  N   MET A   1\n"};
+    for (int k = 0; k < 200; ++k) {
+        std::string line;
+        const std::size_t length = next() % 40;
+        for (std::size_t c = 0; c < length; ++c) line.push_back(alphabet[next() % (k % 2 ? 8 : 4)]);
+        if (next() % 2) line.push_back('\n');
+        lines.push_back(line);
+    }
+    WordBuffer spare;
+    for (const std::string& text : lines) {
+        const PdbLine line{text.c_str(), static_cast<int>(text.size())};
+        const int last = static_cast<int>(text.size()) + 2;
+        for (int col = 1; col <= last; ++col) {
+            for (int blank = 0; blank <= last; ++blank) {
+                ASSERT_EQ(std::string(word_at(line, col, blank, spare)), word_by_copy(text, col, blank))
+                    << "line \"" << text << "\" col " << col << " blank " << blank;
+            }
+        }
+    }
 }

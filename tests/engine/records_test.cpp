@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,4 +210,55 @@ TEST(Records, NumbersReadAsTheCLibraryReadsThemWithinTheirTypes)
         int expected;
     } ints[] = {{"12abc", 12}, {" -7", -7}, {"x", 0}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
     for (const auto& c : ints) EXPECT_EQ(text_to_int(c.text), c.expected) << c.text;
+}
+
+// Plain decimals ([+-]digits[.digits], as coordinates are written) are read without strtod; every
+// text must still give the bits that strtod's correctly rounded double, narrowed, gives.
+TEST(Records, PlainDecimalsReadBitForBitAsStrtodReadsThem)
+{
+    const auto reference = [](const char* text) {
+        const double value = std::strtod(text, nullptr);
+        if (value > FLT_MAX) return INFINITY;
+        if (value < -FLT_MAX) return -INFINITY;
+        return static_cast<float>(value);
+    };
+    const auto same_bits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::vector<std::string> texts = {"-0.000", "0", "-0", "+1.5", ".5", "-.5", "5.", "-5.", ".", "-", "+", "",
+                                      "123456789012345", "1234567890123456", "12345678.9012345", "0.000000000000001",
+                                      "-999999999999999", "000000000000000012.5", "0x1A", "0X1p3", "1e5", "1.5E-3",
+                                      " 1.0", "1.5A", "1..5", "1.5.5", "--1", "+-1", "inf", "-nan", "9.999999999999999",
+                                      "0.1", "0.2", "0.3", "16777217", "16777217.0", "33554431.5", "-123.456",
+                                      "8.000001", "1.00000005960464477539"};
+    // Numbers of every width a coordinate column holds, near float ties among them.
+    unsigned seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    for (int k = 0; k < 20000; ++k) {
+        std::string text = k % 3 == 0 ? "-" : "";
+        const int whole = static_cast<int>(next() % 9), decimals = static_cast<int>(next() % 9);
+        for (int d = 0; d < whole; ++d) text.push_back(static_cast<char>('0' + next() % 10));
+        if (decimals > 0 || k % 5 == 0) text.push_back('.');
+        for (int d = 0; d < decimals; ++d) text.push_back(static_cast<char>('0' + next() % 10));
+        texts.push_back(text);
+    }
+    // Exact midpoints between two floats, and their nearest neighbours in the last digit: a
+    // quotient off by one unit of the double would round them the other way.
+    for (int j = 0; j <= 6; ++j) {
+        for (int k = 0; k < 200; ++k) {
+            const float low = std::ldexp(1.0f, 23 - j) + static_cast<float>(next() % 100000) * std::ldexp(1.0f, -j);
+            const double middle = (static_cast<double>(low) + static_cast<double>(std::nextafter(low, INFINITY))) / 2;
+            char text[64];
+            std::snprintf(text, sizeof text, "%.*f", j + 1, middle);
+            texts.push_back(text);
+            texts.push_back(std::string("-") + text + "0");
+            std::string up = text, down = text;
+            up.back() = static_cast<char>(up.back() + 1);    // the midpoint ends in 5
+            down.back() = static_cast<char>(down.back() - 1);
+            texts.push_back(up);
+            texts.push_back(down);
+        }
+    }
+    for (const std::string& text : texts) {
+        EXPECT_TRUE(same_bits(text_to_float(text.c_str()), reference(text.c_str())))
+            << text << ": " << text_to_float(text.c_str()) << " against " << reference(text.c_str());
+    }
 }
