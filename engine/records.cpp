@@ -54,7 +54,6 @@ bool append_checked(std::vector<T>& list, const T& item, int capacity)
 
 }  // namespace
 
-
 // ---------------------------------------------------------------------------------------------
 
 bool copy_text(char* dest, std::size_t size, std::string_view src)
