@@ -313,7 +313,7 @@ void report_assignment_differences(const ChainList& chains, int chain_count, int
                      engine_h.both, engine_h.neither, engine_h.compared_only, engine_h.reference_only, dssp_h.both,
                      dssp_h.neither, dssp_h.compared_only, dssp_h.reference_only, engine_e.both, engine_e.neither,
                      engine_e.compared_only, engine_e.reference_only, dssp_e.both, dssp_e.neither,
-                     dssp_e.compared_only, dssp_e.reference_only, chain.file_name, chain.id, n,
+                     dssp_e.compared_only, dssp_e.reference_only, printable(chain.file_name).c_str(), chain.id, n,
                      static_cast<double>(chain.resolution), static_cast<double>(given_all),
                      static_cast<double>(given_h), static_cast<double>(given_e));
         if (segments) {

@@ -79,12 +79,12 @@ int read_dssp_file(const ChainList& chains, std::vector<DsspChain>& list, Engine
             for (const DsspChain& earlier : list)
                 if (earlier.id == id) duplicate = true;
         if (duplicate)
-            messages_of(options).err("# Duplicate chain(s) in DSSP file %s\n", options.dssp_file);
+            messages_of(options).err("# Duplicate chain(s) in DSSP file %s\n", printable(options.dssp_file).c_str());
 
         if (list.empty() || list.back().id != id) {
             if (static_cast<int>(list.size()) == kMaxDsspChains) {
                 // The list is full: keep the chains read so far and stop reading.
-                messages_of(options).err("# More than %d chains in DSSP file %s\n", kMaxDsspChains, options.dssp_file);
+                messages_of(options).err("# More than %d chains in DSSP file %s\n", kMaxDsspChains, printable(options.dssp_file).c_str());
                 break;
             }
             DsspChain chain;
@@ -159,7 +159,7 @@ void compare_with_dssp(ChainList& chains, int chain_count, EngineOptions& option
     std::vector<DsspChain> list;
     list.reserve(kMaxDsspChains);
     if (read_dssp_file(chains, list, options) == 0)
-        fatal_error("NODSSP Dssp file for %s not found\n", chains.empty() ? "" : chains.front()->file_name);
+        fatal_error("NODSSP Dssp file for %s not found\n", chains.empty() ? "" : printable(chains.front()->file_name).c_str());
 
     for (int c = 0; c < chain_count && c < static_cast<int>(chains.size()); ++c) {
         Chain& chain = *chains[static_cast<std::size_t>(c)];
@@ -169,12 +169,12 @@ void compare_with_dssp(ChainList& chains, int chain_count, EngineOptions& option
         for (DsspChain& dssp : list)
             if (dssp.id == shown) { match = &dssp; break; }
         if (match == nullptr) {
-            messages_of(options).err("No DSSP chain corresponding to %s%c\n", chain.file_name, shown);
+            messages_of(options).err("No DSSP chain corresponding to %s%c\n", printable(chain.file_name).c_str(), shown);
             continue;
         }
         if (!align_dssp_chain(chain, *match))
-            fatal_error("PDBDSSPDIF Chain %s%c differs from %s%c\n", match->file_name.c_str(), match->id,
-                        chain.file_name, shown);
+            fatal_error("PDBDSSPDIF Chain %s%c differs from %s%c\n", printable(match->file_name).c_str(), match->id,
+                        printable(chain.file_name).c_str(), shown);
         for (int r = 0; r < chain.residue_count(); ++r) {
             ResidueProps& props = chain.residues[static_cast<std::size_t>(r)].props;
             props.dssp_letter = match->letters[static_cast<std::size_t>(r)];

@@ -189,12 +189,12 @@ void register_bond(ChainList& chains, int chain_count, HBondTable& table, const 
     const Chain& named = dci >= 0 ? *chains[dci] : *d.chain;
     if (dr.bonds.donor_count == kMaxBondSlots)
         messages.err("Residue %s %s of chain %s%c is involved in %d hydrogen bonds (%d are allowed)\n",
-                     dr.name, dr.pdb_number, named.file_name, named.id, dr.bonds.donor_count, kMaxBondSlots);
+                     dr.name, dr.pdb_number, printable(named.file_name).c_str(), named.id, dr.bonds.donor_count, kMaxBondSlots);
     else
         dr.bonds.donor_bonds[dr.bonds.donor_count++] = index;
     if (ar.bonds.acceptor_count == kMaxBondSlots)
         messages.err("Residue %s %s of chain %s%c is involved in %d hydrogen bonds (%d are allowed)\n",
-                     ar.name, ar.pdb_number, a.chain->file_name, a.chain->id, ar.bonds.acceptor_count,
+                     ar.name, ar.pdb_number, printable(a.chain->file_name).c_str(), a.chain->id, ar.bonds.acceptor_count,
                      kMaxBondSlots);
     else
         ar.bonds.acceptor_bonds[ar.bonds.acceptor_count++] = index;
@@ -241,7 +241,7 @@ struct Search {
     void stop_full()
     {
         fatal_error("Number of hydrogen bonds exceeds current limit of %d in %s\n", kMaxHBonds,
-                    chains[0]->file_name);
+                    printable(chains[0]->file_name).c_str());
     }
 
     // Plain-loop semantics for one pair; returns normally whether or not a bond was kept.
@@ -532,7 +532,7 @@ void print_hbond(MessageSink& messages, const char* prefix, const HBond& bond)
 {
     const HBondDonor& d = *bond.donor;
     const HBondAcceptor& a = *bond.acceptor;
-    messages.out("HB %s %20s ", prefix, d.chain->file_name);
+    messages.out("HB %s %20s ", prefix, printable(d.chain->file_name).c_str());
     print_bond_side(messages, *d.chain, d.residue);
     messages.out(" <> ");
     print_bond_side(messages, *a.chain, a.residue);

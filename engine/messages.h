@@ -21,6 +21,11 @@ enum class Stream { out, err };
 std::string vformat(const char* format, std::va_list args) __attribute__((format(printf, 1, 0)));
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A path or identifier as a line of text may carry it: control bytes (below 0x20, and 0x7F)
+// written as \n, \r, \t or \xHH, a backslash as \\, every other byte as it is. A name without
+// such bytes comes back unchanged.
+std::string printable(std::string_view text);
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;

@@ -60,7 +60,7 @@ void write_molscript(const ChainList& chains, const EngineOptions& options)
 {
     FILE* out = std::fopen(options.molscript_file, "w");
     if (out == nullptr) {
-        warn(messages_of(options), 0, "\nCan not open molscript file %s\n\n", options.molscript_file);
+        warn(messages_of(options), 0, "\nCan not open molscript file %s\n\n", printable(options.molscript_file).c_str());
         return;
     }
     std::fputs("plot\n", out);
@@ -100,7 +100,7 @@ void write_sequence_file(const ChainList& chains, const EngineOptions& options)
     for (const auto& chain_ptr : chains) {
         const Chain& chain = *chain_ptr;
         if (!chain.valid) continue;
-        text += format(">%s %c  %d %7.3f\n", chain.file_name, chain_id_display(chain.id), chain.residue_count(),
+        text += format(">%s %c  %d %7.3f\n", printable(chain.file_name).c_str(), chain_id_display(chain.id), chain.residue_count(),
                        static_cast<double>(chain.resolution));
         for (int i = 0; i < chain.residue_count(); ++i) {
             if (i > 0 && i % kSequenceLineWidth == 0) text += '\n';
@@ -110,7 +110,7 @@ void write_sequence_file(const ChainList& chains, const EngineOptions& options)
     }
     if (options.sequence_file[0] != '\0') {
         FILE* out = std::fopen(options.sequence_file, "a");
-        if (out == nullptr) fatal_error("Error writing sequence file %s\n", options.sequence_file);
+        if (out == nullptr) fatal_error("Error writing sequence file %s\n", printable(options.sequence_file).c_str());
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
     } else {

@@ -69,7 +69,7 @@ int chain_for(char id, ChainList& chains, const EngineOptions& options)
     const int index = find_chain(chains, static_cast<int>(chains.size()), id);
     if (index >= 0) return index;
     if (static_cast<int>(chains.size()) >= kMaxChains) {
-        return warn(messages_of(options), -1, kTooManyChainsMessage, options.input_file);
+        return warn(messages_of(options), -1, kTooManyChainsMessage, printable(options.input_file).c_str());
     }
     auto chain = new_chain();
     chain->id = id;
@@ -289,10 +289,10 @@ int read_atom_record(const PdbLine& line, ChainList& chains, const EngineOptions
     if (chain.closed) return 1;
 
     if (column(line, 35) != '.' || column(line, 43) != '.' || column(line, 51) != '.') {
-        return warn(messages_of(options), 0, kNoCoordinatesMessage, options.input_file);
+        return warn(messages_of(options), 0, kNoCoordinatesMessage, printable(options.input_file).c_str());
     }
     if (options.stringent && column(line, 64) != '.') {
-        return warn(messages_of(options), 0, kNoTemperatureMessage, options.input_file);
+        return warn(messages_of(options), 0, kNoTemperatureMessage, printable(options.input_file).c_str());
     }
 
     // A new residue begins where the number text (number and insertion code) changes.
@@ -306,7 +306,7 @@ int read_atom_record(const PdbLine& line, ChainList& chains, const EngineOptions
             chain.residues.back() = Residue{};
         } else {
             if (chain.residue_count() >= kMaxResidues) {
-                return warn(messages_of(options), 0, kTooManyResiduesMessage, options.input_file, chain.id);
+                return warn(messages_of(options), 0, kTooManyResiduesMessage, printable(options.input_file).c_str(), chain.id);
             }
             chain.residues.emplace_back();
         }
@@ -328,7 +328,7 @@ int read_atom_record(const PdbLine& line, ChainList& chains, const EngineOptions
 
     residue.atom_count++;
     if (residue.atom_count > kMaxReadAtoms) {
-        return warn(messages_of(options), 0, kTooManyAtomsMessage, options.input_file, residue.name, residue.pdb_number, chain.id);
+        return warn(messages_of(options), 0, kTooManyAtomsMessage, printable(options.input_file).c_str(), residue.name, residue.pdb_number, chain.id);
     }
     return 1;
 }

@@ -99,7 +99,7 @@ void read_phipsi_map(const char* file_name, PhiPsiMap& map, EngineOptions& optio
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(file_name, "r"));
     if (!file)
-        fatal_error("Error reading PhiPsiMap file %s\n", file_name);
+        fatal_error("Error reading PhiPsiMap file %s\n", printable(file_name).c_str());
     WordBuffer buffer;
     char line[1024];
     char* words[50];
@@ -116,7 +116,7 @@ void read_phipsi_map(const char* file_name, PhiPsiMap& map, EngineOptions& optio
                 continue;
             size = count >= 2 ? text_to_int(words[1]) : 0;
             if (size < 1 || size > kMaxMapSize)
-                fatal_error("Wrong number of pixels in the PhiPsi Map file %s\n", file_name);
+                fatal_error("Wrong number of pixels in the PhiPsi Map file %s\n", printable(file_name).c_str());
             cells.assign(static_cast<std::size_t>(size) * size, 0.0f);  // cells the file leaves out are 0
             continue;
         }
@@ -124,16 +124,16 @@ void read_phipsi_map(const char* file_name, PhiPsiMap& map, EngineOptions& optio
             continue;
         // A pixel line must name the next cell in row order and carry its value as sixth word.
         if (count < 6)
-            fatal_error("Error in the PhiPsi Map file %s\n", file_name);
+            fatal_error("Error in the PhiPsi Map file %s\n", printable(file_name).c_str());
         const int i = text_to_int(words[1]);
         const int j = text_to_int(words[2]);
         if (i < 0 || i >= size || j < 0 || j >= size || static_cast<long>(i) * size + j != cells_read)
-            fatal_error("Error in the PhiPsi Map file %s\n", file_name);
+            fatal_error("Error in the PhiPsi Map file %s\n", printable(file_name).c_str());
         cells[static_cast<std::size_t>(cells_read)] = text_to_float(words[5]);
         ++cells_read;
     }
     if (size == 0)
-        fatal_error("Error reading PhiPsiMap file %s\n", file_name);
+        fatal_error("Error reading PhiPsiMap file %s\n", printable(file_name).c_str());
     map.size = size;
     map.owned = std::move(cells);
     map.cells = map.owned.data();

@@ -105,7 +105,7 @@ int has_assignment(const ChainList& chains, int chain_count)
 FILE* open_or_die(const char* path, const char* mode, const char* label)
 {
     FILE* file = std::fopen(path, mode);
-    if (file == nullptr) fatal_error("%s: can't open file %s mode %s\n", label, path, mode);
+    if (file == nullptr) fatal_error("%s: can't open file %s mode %s\n", label, printable(path).c_str(), mode);
     return file;
 }
 

@@ -2,6 +2,8 @@
 // straight to the console; the surface warning names its source file inside the tree.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "engine/assign_engine.h"
@@ -106,4 +108,37 @@ TEST(Messages, SurfaceWarningNamesItsSourceFileInsideTheTree)
     ASSERT_NE(file, std::string::npos) << err;
     EXPECT_EQ(err.substr(file), " in file engine/surface.cpp\nnsc_dclm: no surface atoms selected ...!\n\n");
     EXPECT_STREQ(ke::source_tree_path("/elsewhere/engine/surface.cpp"), "/elsewhere/engine/surface.cpp");
+}
+
+TEST(Messages, PrintableNamesEscapeControlBytesOnly)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"/data/1abc.pdb", "/data/1abc.pdb"},
+        {"E:\\data\\1abc.pdb", "E:\\\\data\\\\1abc.pdb"},
+        {"evil\nfake_entry.pdb", "evil\\nfake_entry.pdb"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {std::string("x\0y", 3) + "\x1b\x7f", "x\\x00y\\x1B\\x7F"},
+        {"\xE8\x9B\x8B\xE7\x99\xBD.pdb", "\xE8\x9B\x8B\xE7\x99\xBD.pdb"},  // UTF-8 stays as it is
+    };
+    for (const auto& c : cases) EXPECT_EQ(ke::printable(c.in), c.out) << c.out;
+}
+
+// The engine's messages name the file with its control bytes escaped, so that a line stays a line.
+TEST(Messages, EngineMessagesEscapeThePath)
+{
+    const std::string path = ::testing::TempDir() + "kelvorn_engine_ev\nil.pdb";
+    {
+        std::ifstream in(data_path("1LCD.pdb"), std::ios::binary);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+    }
+    ke::AssignEngine engine;
+    ke::BufferedSink sink;
+    EXPECT_EQ(engine.run(path, sink), 1);
+    const std::string shown = ke::printable(path);
+    EXPECT_EQ(sink.text(ke::Stream::err),
+              "IGNORED " + shown + " B (less than 5 residues)\nIGNORED " + shown + " C (less than 5 residues)\n");
+    std::remove(path.c_str());
 }
