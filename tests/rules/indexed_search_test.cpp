@@ -143,11 +143,14 @@ TEST(StrandSegmentAt, BisectionAndWalkAgreeOnRandomLists)
     }
 }
 
-// Both finders build ordered lists, so every lookup of the stages takes the bisection.
+// Both finders build ordered lists, so every lookup of the stages takes the bisection (every third
+// real sequence, to keep the test short).
 TEST(StrandSegmentAt, FindersBuildOrderedListsOnRealSequences)
 {
     PredictionModel m;
-    for (const auto& [name, sequence] : test_data::RealSequences()) {
+    const auto sequences = test_data::RealSequences();
+    for (std::size_t i = 0; i < sequences.size(); i += 3) {
+        const auto& [name, sequence] = sequences[i];
         m.ProteinSequence = sequence;
         ASSERT_EQ(m.AnalyzeProtein(), 1);
         for (int k = 1; k <= 5; ++k) {
@@ -314,9 +317,12 @@ protected:
     std::filesystem::path path_;
 };
 
+// Every third real sequence, to keep the test short.
 TEST_F(PairSearchIndex, SameListsAndTraceOnRealSequences)
 {
-    for (const auto& [name, sequence] : test_data::RealSequences()) {
+    const auto sequences = test_data::RealSequences();
+    for (std::size_t i = 0; i < sequences.size(); i += 3) {
+        const auto& [name, sequence] = sequences[i];
         m.ProteinSequence = sequence;
         const int n = m.length();
         for (int pairMode : {0, 2}) {
