@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <ostream>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace kelvorn {
 
@@ -49,6 +53,99 @@ std::string_view stretch(const std::string& s, int lo, int hi)
 
 int asInt(std::uint32_t v) { return static_cast<int>(v); }
 
+// The entries (low[k], high[k]) of a search's two lists, indexed as the lists grow, so that the
+// tests "is this pair already listed" and "does a listed window drop this one" look up a few
+// keys instead of walking every entry. The lists only grow during a search; sync indexes the
+// entries added since the last call, up to the shorter list, as the walks over both lists read them.
+class PairListIndex {
+public:
+    explicit PairListIndex(const std::string& seq) : seq_(seq) {}
+
+    void sync(const IntList& low, const IntList& high)
+    {
+        const std::size_t n = std::min(low.size(), high.size());
+        for (; indexed_ < n; ++indexed_) {
+            const int l = asInt(low[indexed_]);
+            const int h = asInt(high[indexed_]);
+            pairs_.insert(pairKey(low[indexed_], high[indexed_]));
+            const auto [it, fresh] = minHighByLow_.emplace(l, h);
+            if (!fresh && h < it->second) it->second = h;
+            if (h < l) inverted_.emplace_back(l, h);
+            const std::string_view text = stretch(seq_, l, h);
+            if (!text.empty()) texts_.insert(text);
+        }
+    }
+
+    // Some entry k has low[k] = l and high[k] = h.
+    bool hasPair(std::uint32_t l, std::uint32_t h) const { return pairs_.count(pairKey(l, h)) > 0; }
+
+    // Some entry (l, h) drops the window lo..hi: its residues spell the same letters, or it starts
+    // after lo and ends before lo + 6, or it starts before lo and after hi - 6.
+    bool dropsWindow(int lo, int hi) const
+    {
+        if (texts_.count(stretch(seq_, lo, hi)) > 0) return true;
+        // Starting before lo and after hi - 6.
+        for (int l = hi - 5; l < lo; ++l)
+            if (minHighByLow_.count(l) > 0) return true;
+        // Starting after lo and ending before lo + 6: an entry with l <= h starts at lo+1..lo+5;
+        // the entries that end before they start are few (the search never lists one) and are walked.
+        for (int l = lo + 1; l <= lo + 5; ++l) {
+            const auto it = minHighByLow_.find(l);
+            if (it != minHighByLow_.end() && it->second < lo + 6) return true;
+        }
+        for (const auto& [l, h] : inverted_)
+            if (l > lo && h < lo + 6) return true;
+        return false;
+    }
+
+private:
+    static std::uint64_t pairKey(std::uint32_t l, std::uint32_t h) { return (std::uint64_t{l} << 32) | h; }
+
+    const std::string& seq_;
+    std::size_t indexed_ = 0;
+    std::unordered_set<std::uint64_t> pairs_;
+    std::unordered_map<int, int> minHighByLow_;
+    std::vector<std::pair<int, int>> inverted_;
+    std::unordered_set<std::string_view> texts_;
+};
+
+// The window step of the search, with the index of the lists that the search keeps.
+void addPairWindows(PredictionModel& m, PairListIndex& index, int anchor, const IntList& candidates, IntList& low,
+                    IntList& high, IntList& third, int minLo, int maxHi)
+{
+    m.PairWindowGroupMode = 1;
+    const std::string& seq = m.ProteinSequence;
+    const std::string_view group = partnerGroup(letterAt(seq, anchor));
+    if (group.empty()) return;
+
+    for (std::uint32_t cq : candidates) {
+        const int q = asInt(cq);
+        if (m.MatchResidueGroup(seq, q, 0, group) == 0) continue;
+        const bool forward = q > anchor;
+        const int lo = forward ? anchor : anchor - 4;
+        const int hi = forward ? anchor + 4 : anchor;
+        const int direction = forward ? 0 : 1;
+        if (lo < 0 || hi >= m.length()) continue;   // the candidate tests never produce such a window
+
+        index.sync(low, high);
+        if (index.dropsWindow(lo, hi) || lo < minLo || hi > maxHi) continue;
+
+        const std::string_view letters = stretch(seq, lo, hi);
+        low.push_back(static_cast<std::uint32_t>(lo));
+        high.push_back(static_cast<std::uint32_t>(hi));
+        third.push_back(static_cast<std::uint32_t>(direction));
+        m.PairsLog << letters << std::endl;
+        if (forward) {
+            m.PairWindowTriples.push_back(static_cast<std::uint32_t>(lo));
+            m.PairWindowTriples.push_back(static_cast<std::uint32_t>(q - lo == 3 ? lo + 4 : lo + 3));
+        } else {
+            m.PairWindowTriples.push_back(static_cast<std::uint32_t>(hi - q == 3 ? hi - 4 : hi - 3));
+            m.PairWindowTriples.push_back(static_cast<std::uint32_t>(hi));
+        }
+        m.PairWindowTriples.push_back(cq);
+    }
+}
+
 }  // namespace
 
 int PredictionModel::IsHydrophobicPair(char a, char b)
@@ -67,6 +164,7 @@ int PredictionModel::SearchResiduePairs(int from, int to, IntList& low, IntList&
     PairWindowTriples.clear();
     PairsLog << "\xC6\xF0 " << from << " \xD6\xC1 " << to << ' ' << std::endl;
 
+    PairListIndex index(seq);
     const int first = std::max(from, 0);
     const int last = std::min(to, n - 1);
     for (int i = first; i <= last; ++i) {
@@ -99,13 +197,11 @@ int PredictionModel::SearchResiduePairs(int from, int to, IntList& low, IntList&
         }
 
         if (mode == 1) {
-            if (!candidates.empty()) AddPairWindows(i, candidates, low, high, third, from, to);
+            if (!candidates.empty()) addPairWindows(*this, index, i, candidates, low, high, third, from, to);
         } else if (mode == 2) {
             for (std::uint32_t q : candidates) {
-                bool known = false;
-                for (std::size_t k = 0; k < low.size() && k < high.size(); ++k)
-                    if (asInt(low[k]) == i && high[k] == q) known = true;
-                if (known) continue;
+                index.sync(low, high);
+                if (index.hasPair(static_cast<std::uint32_t>(i), q)) continue;
                 low.push_back(static_cast<std::uint32_t>(i));
                 high.push_back(q);
                 third.push_back(static_cast<std::uint32_t>(i));
@@ -118,42 +214,8 @@ int PredictionModel::SearchResiduePairs(int from, int to, IntList& low, IntList&
 void PredictionModel::AddPairWindows(int anchor, const IntList& candidates, IntList& low, IntList& high,
                                      IntList& third, int minLo, int maxHi)
 {
-    PairWindowGroupMode = 1;
-    const std::string& seq = ProteinSequence;
-    const std::string_view group = partnerGroup(letterAt(seq, anchor));
-    if (group.empty()) return;
-
-    for (std::uint32_t cq : candidates) {
-        const int q = asInt(cq);
-        if (MatchResidueGroup(seq, q, 0, group) == 0) continue;
-        const bool forward = q > anchor;
-        const int lo = forward ? anchor : anchor - 4;
-        const int hi = forward ? anchor + 4 : anchor;
-        const int direction = forward ? 0 : 1;
-        if (lo < 0 || hi >= length()) continue;   // the candidate tests never produce such a window
-
-        const std::string_view letters = stretch(seq, lo, hi);
-        bool dropped = false;
-        for (std::size_t k = 0; k < low.size() && k < high.size() && !dropped; ++k) {
-            const int l = asInt(low[k]);
-            const int h = asInt(high[k]);
-            dropped = letters == stretch(seq, l, h) || (lo < l && h - lo < 6) || (lo > l && hi - l < 6);
-        }
-        if (dropped || lo < minLo || hi > maxHi) continue;
-
-        low.push_back(static_cast<std::uint32_t>(lo));
-        high.push_back(static_cast<std::uint32_t>(hi));
-        third.push_back(static_cast<std::uint32_t>(direction));
-        PairsLog << letters << std::endl;
-        if (forward) {
-            PairWindowTriples.push_back(static_cast<std::uint32_t>(lo));
-            PairWindowTriples.push_back(static_cast<std::uint32_t>(q - lo == 3 ? lo + 4 : lo + 3));
-        } else {
-            PairWindowTriples.push_back(static_cast<std::uint32_t>(hi - q == 3 ? hi - 4 : hi - 3));
-            PairWindowTriples.push_back(static_cast<std::uint32_t>(hi));
-        }
-        PairWindowTriples.push_back(cq);
-    }
+    PairListIndex index(ProteinSequence);
+    addPairWindows(*this, index, anchor, candidates, low, high, third, minLo, maxHi);
 }
 
 void PredictionModel::FilterPairs(IntList& low, IntList& high, IntList& third) const

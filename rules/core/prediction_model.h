@@ -16,15 +16,35 @@ namespace kelvorn {
 // Growable list of unsigned 32-bit integers; the rules compare its values as signed.
 using IntList = std::vector<std::uint32_t>;
 
-// Parallel lists of first and inclusive last positions, one entry per segment, ascending.
-struct SegmentLists {
-    IntList starts;
-    IntList ends;
-    std::size_t size() const { return starts.size(); }
-    int start(std::size_t i) const { return static_cast<int>(starts[i]); }
-    int end(std::size_t i) const { return static_cast<int>(ends[i]); }
-    void clear() { starts.clear(); ends.clear(); }
-    void add(int s, int e) { starts.push_back(static_cast<std::uint32_t>(s)); ends.push_back(static_cast<std::uint32_t>(e)); }
+// Parallel lists of first and inclusive last positions, one entry per segment. The finders add
+// segments in ascending order; a list built by hand may hold any entries.
+class SegmentLists {
+public:
+    std::size_t size() const { return starts_.size(); }
+    int start(std::size_t i) const { return static_cast<int>(starts_[i]); }
+    int end(std::size_t i) const { return static_cast<int>(ends_[i]); }
+    void clear()
+    {
+        starts_.clear();
+        ends_.clear();
+        ordered_ = true;
+    }
+    void add(int s, int e)
+    {
+        if (s > e || (!starts_.empty() && s <= end(size() - 1))) ordered_ = false;
+        starts_.push_back(static_cast<std::uint32_t>(s));
+        ends_.push_back(static_cast<std::uint32_t>(e));
+    }
+    // Every segment has start <= end and lies wholly after the one before it, so that at most one
+    // segment holds a position and the starts ascend: the list can be searched by bisection.
+    bool ordered() const { return ordered_; }
+    // Index of the first segment in list order with start <= pos <= end; size() when none.
+    std::size_t find(int pos) const;
+
+private:
+    IntList starts_;
+    IntList ends_;
+    bool ordered_ = true;
 };
 
 class PredictionModel;

@@ -87,18 +87,32 @@ void PredictionModel::FindStrandSegments(int k, int /*mode*/, int minLen)
     if (start >= 0 && end - start >= minLen - 1) StrandSegments.add(start, end);
 }
 
+std::size_t SegmentLists::find(int pos) const
+{
+    if (!ordered_) {
+        for (std::size_t i = 0; i < size(); ++i)
+            if (start(i) <= pos && pos <= end(i)) return i;
+        return size();
+    }
+    // Ordered: the only candidate is the last segment starting at or before pos.
+    std::size_t lo = 0, hi = size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (start(mid) <= pos) lo = mid + 1;
+        else hi = mid;
+    }
+    return (lo > 0 && pos <= end(lo - 1)) ? lo - 1 : size();
+}
+
 int PredictionModel::FindStrandSegmentAt(int pos, int* start, int* end) const
 {
     *start = -1;
     *end = -1;
-    for (std::size_t i = 0; i < StrandSegments.size(); ++i) {
-        if (StrandSegments.start(i) <= pos && pos <= StrandSegments.end(i)) {
-            *start = StrandSegments.start(i);
-            *end = StrandSegments.end(i);
-            return 1;
-        }
-    }
-    return 0;
+    const std::size_t i = StrandSegments.find(pos);
+    if (i == StrandSegments.size()) return 0;
+    *start = StrandSegments.start(i);
+    *end = StrandSegments.end(i);
+    return 1;
 }
 
 void PredictionModel::MarkMotifOccurrences(std::string_view word, char predChar, char ruleChar, int k, int off)

@@ -10,19 +10,21 @@ namespace kelvorn {
 
 namespace {
 
-// Position of the nearest cysteine before i (searching i-1 down to 0), -1 when there is none.
-int NearestCysBefore(const std::string& seq, int i)
+// Position of the nearest cysteine before i, searching i-1 down to i-reach (not below 0); -1 when
+// there is none so near.
+int NearestCysBefore(const std::string& seq, int i, int reach)
 {
-    for (int j = i - 1; j >= 0; --j)
+    for (int j = i - 1; j >= 0 && j >= i - reach; --j)
         if (seq[static_cast<std::size_t>(j)] == 'C') return j;
     return -1;
 }
 
-// Position of the nearest cysteine after i (searching i+1 up to n-1), -1 when there is none.
-int NearestCysAfter(const std::string& seq, int i)
+// Position of the nearest cysteine after i, searching i+1 up to i+reach (not past n-1); -1 when
+// there is none so near.
+int NearestCysAfter(const std::string& seq, int i, int reach)
 {
     const int n = static_cast<int>(seq.size());
-    for (int j = i + 1; j < n; ++j)
+    for (int j = i + 1; j < n && j <= i + reach; ++j)
         if (seq[static_cast<std::size_t>(j)] == 'C') return j;
     return -1;
 }
@@ -77,9 +79,11 @@ void PredictionModel::Stage3Rules1to3(int k)
         if (i < n - 3 && (a.S(+3, "P") || a.p(+3) == ' ')) continue;
         // veto: M-G-M
         if (a.s(-1) == 'M' && a.s(+1) == 'M') continue;
-        // veto: the nearest cysteines on both sides lie less than six apart
-        const int left = NearestCysBefore(ProteinSequence, i);
-        const int right = NearestCysAfter(ProteinSequence, i);
+        // veto: the nearest cysteines on both sides lie less than six apart. Two such cysteines
+        // each lie within four of i (left <= i-1, right >= i+1, right-left <= 5), so a nearest
+        // cysteine further away never vetoes and the searches stop four residues out.
+        const int left = NearestCysBefore(ProteinSequence, i, 4);
+        const int right = NearestCysAfter(ProteinSequence, i, 4);
         if (left >= 0 && right >= 0 && right - left < 6) continue;
         // mark -2..+2 'E' with '1'
         a.mark(-2, +2, 'E', '1');

@@ -1,5 +1,6 @@
 // Stage 5, the segment stage: its driver, rules '1' to '5' and the pair-group screen of rule '3'.
 #include <algorithm>
+#include <unordered_set>
 
 #include "rules/core/prediction_model.h"
 #include "rules/segment/segment_view.h"
@@ -29,23 +30,50 @@ constexpr std::string_view kScreenWords[] = {
     "LII", "VSV", "LVV", "VVL", "VLV", "ISV", "VSI", "TFI", "IFT", "VNC", "CNV"};
 static_assert(std::size(kScreenWords) == 102);
 
-bool listHas(const IntList& list, int p)
-{
-    return p >= 0 && PredictionModel::ListContains(list, static_cast<std::uint32_t>(p)) == 1;
-}
+// A set of positions; a position below 0 is never in it.
+class PositionSet {
+public:
+    bool has(int p) const { return p >= 0 && set_.count(static_cast<std::uint32_t>(p)) > 0; }
+    bool insert(int p) { return set_.insert(static_cast<std::uint32_t>(p)).second; }
 
-void appendUnique(IntList& positions, IntList& groups, int p, int group)
+private:
+    std::unordered_set<std::uint32_t> set_;
+};
+
+void appendUnique(IntList& positions, PositionSet& listed, IntList& groups, int p, int group)
 {
-    if (listHas(positions, p)) return;
+    if (listed.has(p)) return;
+    listed.insert(p);
     positions.push_back(static_cast<std::uint32_t>(p));
     groups.push_back(static_cast<std::uint32_t>(group));
 }
 
-void zeroGroup(IntList& groups, std::uint32_t g)
-{
-    for (std::uint32_t& x : groups)
-        if (x == g) x = 0;
-}
+// The group numbers of a list with groups set to 0 as the screen explains them: a group is
+// zeroed once in a set and the list written at the end, instead of walking the list each time.
+class GroupZeroing {
+public:
+    explicit GroupZeroing(IntList& groups) : groups_(groups) {}
+    std::uint32_t at(std::size_t v) const
+    {
+        const std::uint32_t g = groups_[v];
+        return zeroed_.count(g) > 0 ? 0 : g;
+    }
+    void zero(std::uint32_t g) { zeroed_.insert(g); }
+    // Writes the zeros into the list; true when some group is still open.
+    bool apply()
+    {
+        bool open = false;
+        for (std::uint32_t& x : groups_) {
+            if (zeroed_.count(x) > 0) x = 0;
+            if (x > 0) open = true;
+        }
+        return open;
+    }
+
+private:
+    IntList& groups_;
+    std::unordered_set<std::uint32_t> zeroed_;
+};
 
 // Rule '1': a strand segment with a pair window that survives the filter becomes helix, unless it
 // holds one of the strand words. Runs on the strand list that stage 4 left.
@@ -57,9 +85,15 @@ void Rule1(PredictionModel& m, int k)
         IntList low, high, third;
         m.SearchResiduePairs(g.s, g.e, low, high, third, 1, 0);
         m.FilterPairs(low, high, third);
+        // What a window does depends only on the segment s'..e' that holds it, and nothing it
+        // marks is read here again: the windows of the segment judged last are passed over.
+        int lastS = -1, lastE = -1;
         for (std::uint32_t lo : low) {
             int s2 = -1, e2 = -1;
             if (m.FindStrandSegmentAt(static_cast<int>(lo), &s2, &e2) == 0 || e2 >= m.length()) continue;
+            if (s2 == lastS && e2 == lastE) continue;
+            lastS = s2;
+            lastE = e2;
             // window s'..e' contains none of "LEEVI", "IVEEL", "YY": mark s'..e' 'H' with '1'
             if (!g.hasAny(s2, e2, kRule1StrandWords)) g.mark(s2, e2, 'H', '1');
         }
@@ -93,15 +127,16 @@ void Rule3(PredictionModel& m, int k)
         IntList low, high, third;
         if (m.SearchResiduePairs(g.s, g.e, low, high, third, 1, 1) == 0) return;
         IntList covered, groups;
+        PositionSet listed;
         const IntList& tr = m.PairWindowTriples;
         for (std::size_t t = 0; t + 3 <= tr.size(); t += 3) {
             const int group = static_cast<int>(t / 3) + 1;
             const int t1 = static_cast<int>(tr[t]);
             const int last = std::max(static_cast<int>(tr[t + 1]), static_cast<int>(tr[t + 2]));
             for (int p = t1; p <= last; ++p) {
-                appendUnique(covered, groups, p, group);
-                if (p > 0 && g.C(p - 1) == 'G') appendUnique(covered, groups, p - 1, group);
-                if (p < n - 1 && g.C(p + 1) == 'G') appendUnique(covered, groups, p + 1, group);
+                appendUnique(covered, listed, groups, p, group);
+                if (p > 0 && g.C(p - 1) == 'G') appendUnique(covered, listed, groups, p - 1, group);
+                if (p < n - 1 && g.C(p + 1) == 'G') appendUnique(covered, listed, groups, p + 1, group);
             }
         }
         if (m.ScreenPairGroups(covered, groups) == 0) g.mark('E', '3');
@@ -194,13 +229,14 @@ int PredictionModel::ScreenPairGroups(const IntList& positions, IntList& groups)
     if (positions.empty()) return 0;
     const int n = length();
     const std::size_t count = std::min(positions.size(), groups.size());
-    IntList explained;
-    auto isFree = [&](int p) { return !listHas(explained, p); };
+    PositionSet explained;
+    GroupZeroing open(groups);
+    auto isFree = [&](int p) { return !explained.has(p); };
     auto explain = [&](std::size_t v, int p0, int p1, int p2) {
-        explained.push_back(static_cast<std::uint32_t>(p0));
-        explained.push_back(static_cast<std::uint32_t>(p1));
-        explained.push_back(static_cast<std::uint32_t>(p2));
-        zeroGroup(groups, groups[v]);
+        explained.insert(p0);
+        explained.insert(p1);
+        explained.insert(p2);
+        open.zero(open.at(v));
     };
 
     // Phase 1: hydrophobic-polar-hydrophobic and hydrophobic-(T/Y/F)-hydrophobic triplets.
@@ -224,7 +260,7 @@ int PredictionModel::ScreenPairGroups(const IntList& positions, IntList& groups)
 
     // Phase 2: the positions whose group is still open.
     for (std::size_t v = 0; v < count; ++v) {
-        if (groups[v] == 0) continue;
+        if (open.at(v) == 0) continue;
         const int p = static_cast<int>(positions[v]);
         const SegmentView w(*this, 5, p, p);
         if (w.hasAny(std::max(p - 2, 0), std::min(p + 2, n - 1), kScreenWords)) break;
@@ -249,12 +285,10 @@ int PredictionModel::ScreenPairGroups(const IntList& positions, IntList& groups)
              isFree(p - 3) && isFree(p - 4)) ||
             (a.S(0, "VIL") && p < n - 2 && a.S(+1, "S") && a.S(+2, "VIL")) ||                        // 17
             (a.S(0, "VL") && p < n - 2 && a.S(+1, "G") && a.S(+2, "VL"));                            // 18
-        if (hit) zeroGroup(groups, groups[v]);
+        if (hit) open.zero(open.at(v));
     }
 
-    for (std::uint32_t g : groups)
-        if (g > 0) return 1;
-    return 0;
+    return open.apply() ? 1 : 0;
 }
 
 }  // namespace kelvorn

@@ -245,8 +245,10 @@ void Rule9(PredictionModel& m, int k)
         for (int j = g.s + 1; j <= g.e - 6; ++j) {
             const AnchorView a = g.at(j);
             if (a.S(0, "ILV") && a.c(+1) == 'R' && a.notS(+1, "D") && a.S(+2, "ILV") && a.S(+3, "ILV") &&
-                a.c(+4) == 'R' && a.notS(+4, "D") && a.S(+5, "ILV") && (a.c(-1) == 'G' || a.c(+6) == 'G'))
+                a.c(+4) == 'R' && a.notS(+4, "D") && a.S(+5, "ILV") && (a.c(-1) == 'G' || a.c(+6) == 'G')) {
                 g.mark('H', '9');
+                break;   // the test reads no prediction: a further anchor would mark the same span
+            }
         }
     });
 }

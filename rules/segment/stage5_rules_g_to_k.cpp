@@ -100,8 +100,10 @@ void PredictionModel::Stage5RulesGtoK(int k)
         for (int j = s; j <= e - 4; ++j) {
             auto a = at(k, j);
             if (a.C(0, "G") && (a.C(+1, "R") || a.S(+1, "A")) && (a.C(+2, "R") || a.S(+2, "A")) && a.C(+3, "G") &&
-                a.C(+4, "G") && hasOutsidePartner(*this, k, j, s, e))
+                a.C(+4, "G") && hasOutsidePartner(*this, k, j, s, e)) {
                 MarkSpan(k, s, e, 'H', 'I');
+                break;   // the tests read no prediction: a further anchor would mark the same span
+            }
         }
     }
     for (std::size_t g = 0; g < StrandSegments.size(); ++g) {
@@ -110,8 +112,10 @@ void PredictionModel::Stage5RulesGtoK(int k)
         for (int j = s + 4; j <= e; ++j) {
             auto a = at(k, j);
             if (a.C(0, "G") && (a.C(-1, "R") || a.S(-1, "A")) && (a.C(-2, "R") || a.S(-2, "A")) && a.C(-3, "G") &&
-                a.C(-4, "G") && hasOutsidePartner(*this, k, j, s, e))
+                a.C(-4, "G") && hasOutsidePartner(*this, k, j, s, e)) {
                 MarkSpan(k, s, e, 'H', 'I');
+                break;
+            }
         }
     }
 

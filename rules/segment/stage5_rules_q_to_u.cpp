@@ -71,27 +71,38 @@ int PredictionModel::CanAssignThreeRoles(int from, int to, const IntList& a, con
                                          const IntList& c) const
 {
     if (a.empty() || b.empty() || c.empty() || to < from) return 0;
-    // One counter per position of [from, to]: the table is sized to the range, so a strand of any
-    // length is judged the same way. Positions outside the range are not counted.
-    const std::size_t width = static_cast<std::size_t>(to - from) + 1;
-    std::vector<int> roles(width, 0);
+    // One code digit per position of [from, to], the sum of the role bits of the lists that name
+    // it; positions outside the range are not counted. A position that no list names keeps '0',
+    // which no step below reads or writes, so only the named positions are kept, in ascending
+    // order: the leftmost named position with a digit is the leftmost position of the range with it.
+    auto inRange = [&](std::uint32_t p) {
+        const long long v = static_cast<int>(p);
+        return v >= from && v <= to;
+    };
+    std::vector<int> named;
+    for (const IntList* list : {&a, &b, &c})
+        for (std::uint32_t p : *list)
+            if (inRange(p)) named.push_back(static_cast<int>(p));
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    auto slot = [&](std::uint32_t p) {
+        return static_cast<std::size_t>(std::lower_bound(named.begin(), named.end(), static_cast<int>(p)) - named.begin());
+    };
+    std::vector<int> roles(named.size(), 0);
     auto add = [&](const IntList& list, int bit) {
-        for (std::uint32_t p : list) {
-            const long long idx = static_cast<long long>(static_cast<int>(p)) - from;
-            if (idx >= 0 && idx < static_cast<long long>(width)) roles[static_cast<std::size_t>(idx)] += bit;
-        }
+        for (std::uint32_t p : list)
+            if (inRange(p)) roles[slot(p)] += bit;
     };
     add(a, 1);
     add(b, 2);
     add(c, 4);
-    std::string code(width, '0');
-    for (std::size_t i = 0; i < width; ++i) code[i] = static_cast<char>('0' + roles[i]);
+    std::string code(named.size(), '0');
+    for (std::size_t i = 0; i < named.size(); ++i) code[i] = static_cast<char>('0' + roles[i]);
 
     // Roles with a single candidate are fixed, later ones overwriting earlier ones.
     auto fix = [&](const IntList& list, char digit) {
         if (list.size() != 1) return;
-        const long long idx = static_cast<long long>(static_cast<int>(list[0])) - from;
-        if (idx >= 0 && idx < static_cast<long long>(width)) code[static_cast<std::size_t>(idx)] = digit;
+        if (inRange(list[0])) code[slot(list[0])] = digit;
     };
     fix(a, '1');
     fix(b, '2');

@@ -1,5 +1,6 @@
 // Stage 5, rules 'V' and 'W', the last step of the prediction: strands too short to stand are
 // removed ('V') and helices are trimmed at a polar break ('W'). Both rules only clear.
+#include <algorithm>
 #include <string>
 
 #include "rules/core/prediction_model.h"
@@ -33,9 +34,14 @@ void PredictionModel::Stage5RulesVW(int k)
     //   partners: left S[-4] or S[-5] in "IVLF", right S[+7] or S[+8] in "IVLF";
     //   left only: clear j+2..he; right only: clear hs..j+1; both: the shorter side, hs..j+1 when
     //   (j+1)-hs < he-(j+2), else j+1..he.
+    // The tests read only the sequence and the classes, and every clear is a head hs..x or a tail
+    // y..he of the helix: the clears of one helix come to its longest head and its longest tail,
+    // written once each.
     FindHelixSegments(std::string(StagePrediction(k)));
     for (std::size_t h = 0; h < HelixSegments.size(); ++h) {
         const int hs = HelixSegments.start(h), he = HelixSegments.end(h);
+        int headEnd = hs - 1;     // clear hs..headEnd
+        int tailStart = he + 1;   // clear tailStart..he
         for (int j = hs; j <= he - 3; ++j) {
             auto a = at(k, j);
             const bool brk = a.S(-1, "IVL") && a.S(+4, "IVL") && a.C(+1, "R") && a.C(+2, "R") &&
@@ -44,13 +50,15 @@ void PredictionModel::Stage5RulesVW(int k)
             if (!brk) continue;
             const bool left = a.S(-4, "IVLF") || a.S(-5, "IVLF");
             const bool right = a.S(+7, "IVLF") || a.S(+8, "IVLF");
-            if (left && !right) a.clear(+2, he - j, 'W');
-            else if (right && !left) a.clear(hs - j, +1, 'W');
+            if (left && !right) tailStart = std::min(tailStart, j + 2);
+            else if (right && !left) headEnd = std::max(headEnd, j + 1);
             else if (left && right) {
-                if ((j + 1) - hs < he - (j + 2)) a.clear(hs - j, +1, 'W');
-                else a.clear(+1, he - j, 'W');
+                if ((j + 1) - hs < he - (j + 2)) headEnd = std::max(headEnd, j + 1);
+                else tailStart = std::min(tailStart, j + 1);
             }
         }
+        if (headEnd >= hs) MarkSpan(k, hs, headEnd, ' ', 'W');
+        if (tailStart <= he) MarkSpan(k, tailStart, he, ' ', 'W');
     }
 }
 
