@@ -3,6 +3,7 @@
 #include "app/lib/dialog_texts.h"
 #include "app/lib/pdb_listing.h"
 #include "engine/assign_engine.h"
+#include "engine/options.h"
 
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,7 @@ std::string cannotWrite(const char* name) { return std::string("cannot write ") 
 // that is not a regular file (a named pipe, a device, a link to one) fails without being opened:
 // opening a pipe waits for a writer and a device may never end, either of which would hold up the
 // whole batch.
-int runEngine(engine::AssignEngine& engine, const std::string& path)
+int runEngine(engine::AssignEngine& engine, const std::string& path, engine::MessageSink& messages)
 {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
@@ -54,7 +55,7 @@ int runEngine(engine::AssignEngine& engine, const std::string& path)
         return 0;
     }
     try {
-        return engine.run(path);
+        return engine.run(path, messages);
     } catch (const std::bad_alloc&) {
         engine.results.assign(2, std::string());
         return 0;
@@ -82,7 +83,12 @@ int KelvornDlg::OnAnalyze()
         return 0;
     }
     for (const std::string& path : files) {
-        const int ok = runEngine(engine, path);
+        // The engine refuses a path that its input field cannot hold whole; say which one.
+        if (path.size() >= static_cast<std::size_t>(engine::kOptionPathSize))
+            Messages->write(engine::Stream::err, "kelvorn: file name longer than " +
+                                                     std::to_string(engine::kOptionPathSize - 1) +
+                                                     " characters: " + path + "\n");
+        const int ok = runEngine(engine, path, *Messages);
         if (ok == 0) bad << path << '\n';
         table.push_back(ProteinIdentifier(folder, path));
         table.push_back(engine.results.size() > 0 ? engine.results[0] : std::string());

@@ -2,6 +2,7 @@
 // whose members and rule stages the "Analyze" batch drives.
 #pragma once
 
+#include "engine/messages.h"
 #include "platform/dialog_surface.h"
 #include "rules/core/prediction_model.h"
 
@@ -19,6 +20,8 @@ public:
     ~KelvornDlg() override;
 
     int DialogIcon = 128;   // resource id of the application icon
+    // Where the engine's messages of each file go, and the batch's own about a file.
+    engine::MessageSink* Messages = &engine::console_messages();
 
     // Presets the data directory and the pair-search residue set; true.
     bool InitDialogControls();
