@@ -1,12 +1,12 @@
 #include "app/lib/kelvorn_dlg.h"
 
+#include "app/lib/batch_files.h"
 #include "app/lib/dialog_texts.h"
 #include "app/lib/pdb_listing.h"
 #include "engine/assign_engine.h"
 #include "engine/options.h"
 
 #include <filesystem>
-#include <fstream>
 #include <new>
 
 namespace kelvorn {
@@ -38,9 +38,11 @@ std::string KelvornDlg::BrowseForFolder() { return ChooseFolder(texts::kChooseFo
 
 void KelvornDlg::OnExit() { EndDialog(); }
 
+std::unique_ptr<platform::OutputFile> KelvornDlg::NewOutputFile() { return std::make_unique<platform::OutputFile>(); }
+
 namespace {
 
-std::string cannotWrite(const char* name) { return std::string("cannot write ") + name; }
+std::string cannotWrite(const std::string& name) { return "cannot write " + name; }
 
 // One engine run; a run that cannot get its memory is a failed file like any other. A listed name
 // that is not a regular file (a named pipe, a device, a link to one) fails without being opened:
@@ -62,6 +64,19 @@ int runEngine(engine::AssignEngine& engine, const std::string& path, engine::Mes
     }
 }
 
+// Points a stream at another buffer for as long as it lives.
+class StreamRedirect {
+public:
+    StreamRedirect(std::ostream& stream, std::streambuf* to) : stream_(stream), was_(stream.rdbuf(to)) {}
+    ~StreamRedirect() { stream_.rdbuf(was_); }
+    StreamRedirect(const StreamRedirect&) = delete;
+    StreamRedirect& operator=(const StreamRedirect&) = delete;
+
+private:
+    std::ostream& stream_;
+    std::streambuf* was_;
+};
+
 }  // namespace
 
 int KelvornDlg::OnAnalyze()
@@ -77,11 +92,15 @@ int KelvornDlg::OnAnalyze()
         return 0;
     }
 
-    std::ofstream bad(kBadFileName, std::ios::out | std::ios::trunc);
-    if (!bad.is_open()) {
-        ErrorBox(cannotWrite(kBadFileName));
+    BatchFiles out({kBadFileName, kResultsName, kPairsName}, [this] { return NewOutputFile(); });
+    if (!out.Open()) {
+        ErrorBox(cannotWrite(out.failedName()));
         return 0;
     }
+    std::ostream& bad = out.stream(BatchFiles::kBad);
+    std::ostream& results = out.stream(BatchFiles::kResults);
+    const StreamRedirect pairs(PairsLog, out.buffer(BatchFiles::kPairs));
+
     for (const std::string& path : files) {
         // The engine refuses a path that its input field cannot hold whole; say which one.
         if (path.size() >= static_cast<std::size_t>(engine::kOptionPathSize))
@@ -93,23 +112,6 @@ int KelvornDlg::OnAnalyze()
         table.push_back(ProteinIdentifier(folder, path));
         table.push_back(engine.results.size() > 0 ? engine.results[0] : std::string());
         table.push_back(engine.results.size() > 1 ? engine.results[1] : std::string());
-    }
-    bad.close();
-    if (bad.fail()) {
-        ErrorBox(cannotWrite(kBadFileName));
-        return 0;
-    }
-
-    std::ofstream results(kResultsName, std::ios::out | std::ios::trunc);
-    if (!results.is_open()) {
-        ErrorBox(cannotWrite(kResultsName));
-        return 0;
-    }
-    PairsLog.clear();
-    PairsLog.open(kPairsName, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!PairsLog.is_open()) {
-        ErrorBox(cannotWrite(kPairsName));
-        return 0;
     }
 
     for (std::size_t i = 0; i < table.size() / 3; ++i) {
@@ -125,13 +127,9 @@ int KelvornDlg::OnAnalyze()
         ProteinWritten(i, id);
     }
 
-    results.close();
-    PairsLog.close();
-    const bool resultsFailed = results.fail();
-    const bool pairsFailed = PairsLog.fail();
-    PairsLog.clear();
-    if (resultsFailed || pairsFailed) {
-        ErrorBox(cannotWrite(resultsFailed ? kResultsName : kPairsName));
+    PairsLog.flush();
+    if (!out.Commit()) {
+        ErrorBox(cannotWrite(out.failedName()));
         return 0;
     }
     MessageBox(texts::kOk);

@@ -4,8 +4,10 @@
 
 #include "engine/messages.h"
 #include "platform/dialog_surface.h"
+#include "platform/output_file.h"
 #include "rules/core/prediction_model.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,8 @@ public:
     void OnDataDirectory();
     std::string BrowseForFolder();
     // "Analyze": the batch over the folder of edit box 1002. 1 when the three files were written
-    // and "OK" shown; 0 when the folder could not be searched (the files are left as they were) or
-    // an output file could not be written, each with its message shown as an error.
+    // and "OK" shown; 0 when the folder could not be searched or an output file could not be
+    // written, each with its message shown as an error, and the three files left as they were.
     int OnAnalyze();
     // "Exit", Enter, Esc and the close box.
     void OnExit();
@@ -38,6 +40,8 @@ public:
 protected:
     // Called after each protein's record is written, with its index in the table.
     virtual void ProteinWritten(std::size_t /*index*/, const std::string& /*identifier*/) {}
+    // The file object each output file is written through.
+    virtual std::unique_ptr<platform::OutputFile> NewOutputFile();
 };
 
 }  // namespace kelvorn

@@ -1,5 +1,6 @@
 // Helpers of the batch tests beyond the golden one: a sink that keeps a run's messages as text,
-// the three output files read back together, the entries of a folder and real structures to list.
+// the three output files read back together, the entries of a folder, real structures to list,
+// and the kelvorn command run as an ordinary user.
 #pragma once
 
 #include "app/lib/dialog_texts.h"
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 
 namespace kelvorn::testing {
 
@@ -55,6 +57,26 @@ inline const fs::path& realStructure()
 {
     static const fs::path p = fs::path(KELVORN_TEST_DATA) / "batch_tree" / "1ii7.pdb";
     return p;
+}
+
+// The user the file permissions apply to: the test's own, or "nobody" when the test runs as root
+// (for whom no permission bit counts).
+constexpr uid_t kNobody = 65534;
+inline bool permissionsApply() { return ::geteuid() != 0; }
+
+// Hands the folder tree to the user that runCommandAsUser runs as.
+inline void giveToUser(const fs::path& folder)
+{
+    if (permissionsApply()) return;
+    if (::chown(folder.c_str(), kNobody, kNobody) != 0) return;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return;
+}
+
+// runCommand as the user of permissionsApply: the test's own, or nobody when the test is root.
+inline CommandResult runCommandAsUser(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd)
+{
+    return runCommand(program, args, cwd, permissionsApply() ? -1 : static_cast<int>(kNobody));
 }
 
 }  // namespace kelvorn::testing
