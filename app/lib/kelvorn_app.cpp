@@ -43,7 +43,7 @@ int KelvornApp::Analyze(const std::string& folder, std::ostream& out, std::ostre
     dlg.SetDlgItemText(kIdFolderEdit, folder);
     const int ok = dlg.OnAnalyze();
     if (ok == 1) {
-        out << texts::kLastPdbIdLabel << ": " << surface.GetControlText(kIdLastPdbId) << '\n';
+        out << texts::kLastPdbIdLabel << ": " << platform::EscapedName(surface.GetControlText(kIdLastPdbId)) << '\n';
         for (const std::string& m : surface.messages()) out << platform::ConsoleText(m) << '\n';
     }
     out.flush();

@@ -5,6 +5,7 @@
 #include "app/lib/pdb_listing.h"
 #include "engine/assign_engine.h"
 #include "engine/options.h"
+#include "platform/console_text.h"
 
 #include <filesystem>
 #include <new>
@@ -106,9 +107,9 @@ int KelvornDlg::OnAnalyze()
         if (path.size() >= static_cast<std::size_t>(engine::kOptionPathSize))
             Messages->write(engine::Stream::err, "kelvorn: file name longer than " +
                                                      std::to_string(engine::kOptionPathSize - 1) +
-                                                     " characters: " + path + "\n");
+                                                     " characters: " + platform::EscapedName(path) + "\n");
         const int ok = runEngine(engine, path, *Messages);
-        if (ok == 0) bad << path << '\n';
+        if (ok == 0) bad << platform::EscapedName(path) << '\n';
         table.push_back(ProteinIdentifier(folder, path));
         table.push_back(engine.results.size() > 0 ? engine.results[0] : std::string());
         table.push_back(engine.results.size() > 1 ? engine.results[1] : std::string());
@@ -120,7 +121,7 @@ int KelvornDlg::OnAnalyze()
         if (AnalyzeProtein() == 0) continue;
         const std::string& id = table[3 * i];
         SetDlgItemText(kIdLastPdbId, id);
-        results << "PDBID:" << id << '\n'
+        results << "PDBID:" << platform::EscapedName(id) << '\n'
                 << ProteinSequence << '\n'
                 << ReferenceStructure << '\n'
                 << StagePrediction(5) << '\n';
