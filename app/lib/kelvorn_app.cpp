@@ -65,6 +65,11 @@ int KelvornApp::Run(int argc, char** argv, std::ostream& out, std::ostream& err)
         }
         return Analyze(args.size() == 2 ? args[1] : std::string(texts::kDefaultFolder), out, err);
     }
+    if (!args.empty() && args[0] == "gui" && args.size() > 1) {
+        err << "kelvorn: gui takes no argument\n";
+        PrintUsage(err);
+        return 2;
+    }
     if (args.empty() || (args.size() == 1 && args[0] == "gui")) {
         if (window_) {
             const int status = window_(argc, argv);
