@@ -1,10 +1,11 @@
 # Thin wrapper over CMake + Ninja so that the README's two commands work on a fresh machine.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test asan test-asan clean
+.PHONY: all deps build run test asan test-asan test-tsan clean
 
 all: build
 
@@ -32,6 +33,16 @@ $(ASAN_BUILD)/build.ninja: | deps
 test-asan: $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer over the application tests, whose batches run many files at once on as many
+# threads: engine runs, rule stages and the ordered hand-over of their results.
+$(TSAN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORN_GUI=OFF -DKELVORN_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
+
+test-tsan: $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target kelvorn_app_tests
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66" $(TSAN_BUILD)/tests/kelvorn_app_tests
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

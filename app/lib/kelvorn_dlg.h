@@ -7,6 +7,8 @@
 #include "platform/output_file.h"
 #include "rules/core/prediction_model.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +24,13 @@ public:
     ~KelvornDlg() override;
 
     int DialogIcon = 128;   // resource id of the application icon
-    // Where the engine's messages of each file go, and the batch's own about a file.
+
+    // Files the batch works on at once; 0 for one per hardware thread, 1 for one after another.
+    unsigned Jobs = 0;
+    // Where the batch replays each file's engine messages, in listing order.
     engine::MessageSink* Messages = &engine::console_messages();
+    // Called after each file's record is written: (files done, files listed).
+    std::function<void(std::size_t, std::size_t)> BatchProgress;
 
     // Presets the data directory and the pair-search residue set; true.
     bool InitDialogControls();
@@ -33,6 +40,8 @@ public:
     // "Analyze": the batch over the folder of edit box 1002. 1 when the three files were written
     // and "OK" shown; 0 when the folder could not be searched or an output file could not be
     // written, each with its message shown as an error, and the three files left as they were.
+    // The files of the listing are run on Jobs models of their own (the engine and the rule
+    // stages), and written, with their messages, in listing order: the bytes of one after another.
     int OnAnalyze();
     // "Exit", Enter, Esc and the close box.
     void OnExit();
