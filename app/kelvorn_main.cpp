@@ -7,12 +7,15 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
+    const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
 #ifdef KELVORN_HAVE_GUI
-    kelvorn::KelvornApp app(kelvorn::gui::RunWindow);
+    kelvorn::KelvornApp app(kelvorn::gui::RunWindow, errIsTerminal);
 #else
-    kelvorn::KelvornApp app;
+    kelvorn::KelvornApp app({}, errIsTerminal);
 #endif
     return app.Run(argc, argv, std::cout, std::cerr);
 }

@@ -1,12 +1,16 @@
 #include "app/lib/kelvorn_dlg.h"
 
+#include "app/lib/batch_files.h"
 #include "app/lib/dialog_texts.h"
+#include "app/lib/ordered_work.h"
 #include "app/lib/pdb_listing.h"
 #include "engine/assign_engine.h"
+#include "engine/options.h"
+#include "platform/console_text.h"
 
 #include <filesystem>
-#include <fstream>
 #include <new>
+#include <sstream>
 
 namespace kelvorn {
 
@@ -37,15 +41,17 @@ std::string KelvornDlg::BrowseForFolder() { return ChooseFolder(texts::kChooseFo
 
 void KelvornDlg::OnExit() { EndDialog(); }
 
+std::unique_ptr<platform::OutputFile> KelvornDlg::NewOutputFile() { return std::make_unique<platform::OutputFile>(); }
+
 namespace {
 
-std::string cannotWrite(const char* name) { return std::string("cannot write ") + name; }
+std::string cannotWrite(const std::string& name) { return "cannot write " + name; }
 
 // One engine run; a run that cannot get its memory is a failed file like any other. A listed name
 // that is not a regular file (a named pipe, a device, a link to one) fails without being opened:
 // opening a pipe waits for a writer and a device may never end, either of which would hold up the
 // whole batch.
-int runEngine(engine::AssignEngine& engine, const std::string& path)
+int runEngine(engine::AssignEngine& engine, const std::string& path, engine::MessageSink& messages)
 {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
@@ -54,21 +60,46 @@ int runEngine(engine::AssignEngine& engine, const std::string& path)
         return 0;
     }
     try {
-        return engine.run(path);
+        return engine.run(path, messages);
     } catch (const std::bad_alloc&) {
         engine.results.assign(2, std::string());
         return 0;
     }
 }
 
+// Points a stream at another buffer for as long as it lives.
+class StreamRedirect {
+public:
+    StreamRedirect(std::ostream& stream, std::streambuf* to) : stream_(stream), was_(stream.rdbuf(to)) {}
+    ~StreamRedirect() { stream_.rdbuf(was_); }
+    StreamRedirect(const StreamRedirect&) = delete;
+    StreamRedirect& operator=(const StreamRedirect&) = delete;
+
+private:
+    std::ostream& stream_;
+    std::streambuf* was_;
+};
+
+// What one listed file gave, kept from its run until it is written.
+struct FileRun {
+    int ok = 0;
+    int analyzed = 0;
+    std::string sequence, structure, prediction, pairs;
+    engine::BufferedSink messages;
+};
+
+// The tools of one worker: an engine, a model for the rule stages and the buffer of its pair trace.
+struct Worker {
+    engine::AssignEngine engine;
+    PredictionModel model;
+    std::stringbuf trace;
+};
+
 }  // namespace
 
 int KelvornDlg::OnAnalyze()
 {
     std::vector<std::string> files;
-    ProteinTable table;
-    engine::AssignEngine engine;
-
     const std::string folder = GetDlgItemText(kIdFolderEdit);
     if (ListPdbFiles(folder, files, 1) != 0) {
         // Nothing could be searched: the previous output files stay as they are.
@@ -76,56 +107,78 @@ int KelvornDlg::OnAnalyze()
         return 0;
     }
 
-    std::ofstream bad(kBadFileName, std::ios::out | std::ios::trunc);
-    if (!bad.is_open()) {
-        ErrorBox(cannotWrite(kBadFileName));
+    BatchFiles out({kBadFileName, kResultsName, kPairsName}, [this] { return NewOutputFile(); });
+    if (!out.Open()) {
+        ErrorBox(cannotWrite(out.failedName()));
         return 0;
     }
-    for (const std::string& path : files) {
-        const int ok = runEngine(engine, path);
-        if (ok == 0) bad << path << '\n';
-        table.push_back(ProteinIdentifier(folder, path));
-        table.push_back(engine.results.size() > 0 ? engine.results[0] : std::string());
-        table.push_back(engine.results.size() > 1 ? engine.results[1] : std::string());
-    }
-    bad.close();
-    if (bad.fail()) {
-        ErrorBox(cannotWrite(kBadFileName));
-        return 0;
-    }
+    std::ostream& bad = out.stream(BatchFiles::kBad);
+    std::ostream& results = out.stream(BatchFiles::kResults);
+    const StreamRedirect pairs(PairsLog, out.buffer(BatchFiles::kPairs));
 
-    std::ofstream results(kResultsName, std::ios::out | std::ios::trunc);
-    if (!results.is_open()) {
-        ErrorBox(cannotWrite(kResultsName));
-        return 0;
+    // Each worker has an engine and a model of its own: a protein's prediction and pair trace
+    // depend on nothing that the proteins before it left in a model.
+    unsigned workers = Jobs == 0 ? DefaultWorkers() : Jobs;
+    if (workers > files.size()) workers = files.empty() ? 1 : static_cast<unsigned>(files.size());
+    std::vector<std::unique_ptr<Worker>> tools;
+    std::vector<std::unique_ptr<StreamRedirect>> traces;
+    for (unsigned w = 0; w < workers; ++w) {
+        tools.push_back(std::make_unique<Worker>());
+        traces.push_back(std::make_unique<StreamRedirect>(tools.back()->model.PairsLog, &tools.back()->trace));
     }
-    PairsLog.clear();
-    PairsLog.open(kPairsName, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!PairsLog.is_open()) {
-        ErrorBox(cannotWrite(kPairsName));
-        return 0;
-    }
+    std::vector<FileRun> runs(files.size());
 
-    for (std::size_t i = 0; i < table.size() / 3; ++i) {
-        ProteinSequence = table[3 * i + 1];
-        ReferenceStructure = table[3 * i + 2];
-        if (AnalyzeProtein() == 0) continue;
-        const std::string& id = table[3 * i];
-        SetDlgItemText(kIdLastPdbId, id);
-        results << "PDBID:" << id << '\n'
-                << ProteinSequence << '\n'
-                << ReferenceStructure << '\n'
-                << StagePrediction(5) << '\n';
-        ProteinWritten(i, id);
-    }
+    const auto work = [&](unsigned w, std::size_t i) {
+        Worker& tool = *tools[w];
+        FileRun& run = runs[i];
+        const std::string& path = files[i];
+        // The engine refuses a path that its input field cannot hold whole; say which one.
+        if (path.size() >= static_cast<std::size_t>(engine::kOptionPathSize))
+            run.messages.write(engine::Stream::err, "kelvorn: file name longer than " +
+                                                        std::to_string(engine::kOptionPathSize - 1) +
+                                                        " characters: " + platform::EscapedName(path) + "\n");
+        run.ok = runEngine(tool.engine, path, run.messages);
+        std::vector<std::string>& r = tool.engine.results;
+        run.sequence = r.size() > 0 ? std::move(r[0]) : std::string();
+        run.structure = r.size() > 1 ? std::move(r[1]) : std::string();
 
-    results.close();
-    PairsLog.close();
-    const bool resultsFailed = results.fail();
-    const bool pairsFailed = PairsLog.fail();
-    PairsLog.clear();
-    if (resultsFailed || pairsFailed) {
-        ErrorBox(cannotWrite(resultsFailed ? kResultsName : kPairsName));
+        PredictionModel& m = tool.model;
+        m.PairMode = PairMode;
+        m.PairWindowGroupMode = PairWindowGroupMode;
+        m.ProteinSequence = run.sequence;
+        m.ReferenceStructure = run.structure;
+        run.analyzed = m.AnalyzeProtein();
+        run.prediction = m.StagePrediction(5);
+        m.PairsLog.flush();
+        run.pairs = tool.trace.str();
+        tool.trace.str(std::string());
+    };
+    const auto emit = [&](std::size_t i) {
+        FileRun& run = runs[i];
+        run.messages.replay(*Messages);
+        if (run.ok == 0) bad << platform::EscapedName(files[i]) << '\n';
+        PairsLog.write(run.pairs.data(), static_cast<std::streamsize>(run.pairs.size()));
+        if (run.analyzed != 0) {
+            const std::string id = ProteinIdentifier(folder, files[i]);
+            SetDlgItemText(kIdLastPdbId, id);
+            results << "PDBID:" << platform::EscapedName(id) << '\n'
+                    << run.sequence << '\n'
+                    << run.structure << '\n'
+                    << run.prediction << '\n';
+            ProteinWritten(i, id);
+        }
+        run.sequence = {};
+        run.structure = {};
+        run.prediction = {};
+        run.pairs = {};
+        if (BatchProgress) BatchProgress(i + 1, files.size());
+    };
+    RunInOrder(files.size(), workers, work, emit);
+    Messages->flush();
+
+    PairsLog.flush();
+    if (!out.Commit()) {
+        ErrorBox(cannotWrite(out.failedName()));
         return 0;
     }
     MessageBox(texts::kOk);

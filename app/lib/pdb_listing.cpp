@@ -18,7 +18,10 @@ bool listFolder(const std::string& folder, std::vector<std::string>& out, int re
 {
     platform::DirectoryEnumeration dir;
     if (!dir.Open(folder)) {
-        if (!top) std::cerr << platform::ConsoleText(texts::kSearchFailed) << '\n';
+        // The message says only that a search failed; the path on the next line says which.
+        if (!top)
+            std::cerr << platform::ConsoleText(texts::kSearchFailed) << '\n'
+                      << platform::EscapedName(folder) << '\n';
         return false;
     }
     open.push_back(dir.Identity());

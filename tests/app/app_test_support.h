@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,8 +65,10 @@ struct CommandResult {
     std::string err;
 };
 
-// Runs program with args in folder cwd, capturing both streams.
-inline CommandResult runCommand(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd)
+// Runs program with args in folder cwd, capturing both streams; as the user asUser when one is
+// given (the test must be root then).
+inline CommandResult runCommand(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+                                int asUser = -1)
 {
     const fs::path outPath = cwd / ".cmd_stdout";
     const fs::path errPath = cwd / ".cmd_stderr";
@@ -76,6 +79,9 @@ inline CommandResult runCommand(const std::string& program, const std::vector<st
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (asUser >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(asUser)) != 0 ||
+                            ::setuid(static_cast<uid_t>(asUser)) != 0))
+            ::_exit(125);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
         const int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

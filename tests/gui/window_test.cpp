@@ -187,6 +187,35 @@ TEST_F(Window, AnalyzeWritesTheSameFilesAsTheCommandLine)
     EXPECT_EQ(readFile(kResultsName), results);
 }
 
+TEST_F(Window, AnalyzeReplacesNoFileWhenOneCannotBeWritten)
+{
+    fs::copy(fs::path(KELVORN_TEST_DATA) / "batch_tree", "batch", fs::copy_options::recursive);
+    w->show();
+    edit(1002)->setText("batch/sub");
+    QTest::mouseClick(button(1000), Qt::LeftButton);
+    waitForBatch();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string bad = readFile(kBadFileName);
+    const std::string results = readFile(kResultsName);
+
+    // A folder where Pairs.txt should go: the batch of the whole tree writes none of the three.
+    fs::remove(kPairsName);
+    fs::create_directory(kPairsName);
+    edit(1002)->setText("batch");
+    QTest::mouseClick(button(1000), Qt::LeftButton);
+    waitForBatch();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "cannot write Pairs.txt");
+    EXPECT_TRUE(shown[1].error);
+    EXPECT_EQ(readFile(kBadFileName), bad);
+    EXPECT_EQ(readFile(kResultsName), results);
+    EXPECT_TRUE(fs::is_directory(kPairsName));
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir())) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Pairs.txt", "Results.txt", "bad_file.txt", "batch"}));
+}
+
 TEST_F(Window, ExitEnterEscAndTheCloseBoxClose)
 {
     const std::function<void()> ways[] = {
