@@ -25,29 +25,4 @@ std::string ConsoleText(const std::string& gbk)
     return out;
 }
 
-std::string EscapedName(std::string_view name)
-{
-    const auto plain = [](unsigned char c) { return c >= 0x20 && c != 0x7F && c != '\\'; };
-    std::string out;
-    out.reserve(name.size());
-    for (unsigned char c : name) {
-        if (plain(c)) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        out.push_back('\\');
-        switch (c) {
-        case '\n': out.push_back('n'); break;
-        case '\r': out.push_back('r'); break;
-        case '\t': out.push_back('t'); break;
-        case '\\': out.push_back('\\'); break;
-        default:
-            out.push_back('x');
-            out.push_back("0123456789ABCDEF"[c >> 4]);
-            out.push_back("0123456789ABCDEF"[c & 0xF]);
-        }
-    }
-    return out;
-}
-
 }  // namespace kelvorn::platform

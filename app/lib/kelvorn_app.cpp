@@ -127,7 +127,7 @@ int KelvornApp::Analyze(const std::string& folder, unsigned jobs, std::ostream& 
     const int ok = dlg.OnAnalyze();
     progress.erase();
     if (ok == 1) {
-        out << texts::kLastPdbIdLabel << ": " << platform::EscapedName(surface.GetControlText(kIdLastPdbId)) << '\n';
+        out << texts::kLastPdbIdLabel << ": " << engine::printable(surface.GetControlText(kIdLastPdbId)) << '\n';
         for (const std::string& m : surface.messages()) out << platform::ConsoleText(m) << '\n';
     }
     out.flush();

@@ -136,7 +136,7 @@ int KelvornDlg::OnAnalyze()
         if (path.size() >= static_cast<std::size_t>(engine::kOptionPathSize))
             run.messages.write(engine::Stream::err, "kelvorn: file name longer than " +
                                                         std::to_string(engine::kOptionPathSize - 1) +
-                                                        " characters: " + platform::EscapedName(path) + "\n");
+                                                        " characters: " + engine::printable(path) + "\n");
         run.ok = runEngine(tool.engine, path, run.messages);
         std::vector<std::string>& r = tool.engine.results;
         run.sequence = r.size() > 0 ? std::move(r[0]) : std::string();
@@ -156,12 +156,12 @@ int KelvornDlg::OnAnalyze()
     const auto emit = [&](std::size_t i) {
         FileRun& run = runs[i];
         run.messages.replay(*Messages);
-        if (run.ok == 0) bad << platform::EscapedName(files[i]) << '\n';
+        if (run.ok == 0) bad << engine::printable(files[i]) << '\n';
         PairsLog.write(run.pairs.data(), static_cast<std::streamsize>(run.pairs.size()));
         if (run.analyzed != 0) {
             const std::string id = ProteinIdentifier(folder, files[i]);
             SetDlgItemText(kIdLastPdbId, id);
-            results << "PDBID:" << platform::EscapedName(id) << '\n'
+            results << "PDBID:" << engine::printable(id) << '\n'
                     << run.sequence << '\n'
                     << run.structure << '\n'
                     << run.prediction << '\n';

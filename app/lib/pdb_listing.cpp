@@ -1,6 +1,7 @@
 #include "app/lib/pdb_listing.h"
 
 #include "app/lib/dialog_texts.h"
+#include "engine/messages.h"
 #include "platform/console_text.h"
 #include "platform/directory.h"
 
@@ -21,7 +22,7 @@ bool listFolder(const std::string& folder, std::vector<std::string>& out, int re
         // The message says only that a search failed; the path on the next line says which.
         if (!top)
             std::cerr << platform::ConsoleText(texts::kSearchFailed) << '\n'
-                      << platform::EscapedName(folder) << '\n';
+                      << engine::printable(folder) << '\n';
         return false;
     }
     open.push_back(dir.Identity());

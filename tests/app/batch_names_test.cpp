@@ -1,7 +1,7 @@
 // Paths and identifiers that would break the line formats: control characters and backslashes are
 // written escaped wherever a name reaches the three files or the console, so that every record
 // keeps its lines. A sub-folder that cannot be listed is named on the error stream.
-#include "platform/console_text.h"
+#include "engine/messages.h"
 
 #include "batch_support.h"
 
@@ -15,23 +15,6 @@ namespace {
 using namespace kelvorn::testing;
 
 const std::string kSearchFailedOnConsole = "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!";
-
-TEST(EscapedName, ControlBytesAndBackslashes)
-{
-    const struct {
-        std::string in, out;
-    } cases[] = {
-        {"1abc.pdb", "1abc.pdb"},
-        {"", ""},
-        {"/data/\xE8\x9B\x8B\xE7\x99\xBD \"x\" ~.pdb", "/data/\xE8\x9B\x8B\xE7\x99\xBD \"x\" ~.pdb"},
-        {"evil\nfake_entry.pdb", "evil\\nfake_entry.pdb"},
-        {"a\rb\tc", "a\\rb\\tc"},
-        {"back\\slash", "back\\\\slash"},
-        {std::string("\x00\x01\x1F\x7F\x80\xFF", 6), "\\x00\\x01\\x1F\\x7F\x80\xFF"},
-        {"\\n", "\\\\n"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(platform::EscapedName(c.in), c.out) << c.out;
-}
 
 std::vector<std::string> lines(const std::string& text)
 {
@@ -131,7 +114,7 @@ TEST_F(OddNames, ASubFolderThatCannotBeListedIsNamedAndSkipped)
 
     const CommandResult r = runCommand(KELVORN_BIN, {"analyze", "tree"}, dir());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(kSearchFailedOnConsole + "\n" + platform::EscapedName(path) + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(kSearchFailedOnConsole + "\n" + engine::printable(path) + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(kResultsName).rfind("PDBID:1ii7\nDIHLG", 0), 0u);
     EXPECT_EQ(r.out, "Last PDBID: 1ii7\nOK\n");
     removeTree(AT_FDCWD, "tree");

@@ -110,17 +110,19 @@ TEST(Messages, SurfaceWarningNamesItsSourceFileInsideTheTree)
     EXPECT_STREQ(ke::source_tree_path("/elsewhere/engine/surface.cpp"), "/elsewhere/engine/surface.cpp");
 }
 
-TEST(Messages, PrintableNamesEscapeControlBytesOnly)
+TEST(Messages, PrintableNamesEscapeControlBytesAndBackslashesOnly)
 {
     const struct {
         std::string in, out;
     } cases[] = {
-        {"/data/1abc.pdb", "/data/1abc.pdb"},
-        {"E:\\data\\1abc.pdb", "E:\\\\data\\\\1abc.pdb"},
+        {"1abc.pdb", "1abc.pdb"},
+        {"", ""},
+        {"/data/\xE8\x9B\x8B\xE7\x99\xBD \"x\" ~.pdb", "/data/\xE8\x9B\x8B\xE7\x99\xBD \"x\" ~.pdb"},  // UTF-8 as it is
         {"evil\nfake_entry.pdb", "evil\\nfake_entry.pdb"},
         {"a\rb\tc", "a\\rb\\tc"},
-        {std::string("x\0y", 3) + "\x1b\x7f", "x\\x00y\\x1B\\x7F"},
-        {"\xE8\x9B\x8B\xE7\x99\xBD.pdb", "\xE8\x9B\x8B\xE7\x99\xBD.pdb"},  // UTF-8 stays as it is
+        {"E:\\data\\1abc.pdb", "E:\\\\data\\\\1abc.pdb"},
+        {std::string("\x00\x01\x1F\x7F\x80\xFF", 6), "\\x00\\x01\\x1F\\x7F\x80\xFF"},
+        {"\\n", "\\\\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(ke::printable(c.in), c.out) << c.out;
 }
