@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 
@@ -287,14 +288,20 @@ void KelvornWindow::closeEvent(QCloseEvent* event)
         QDialog::closeEvent(event);
 }
 
+void PrepareApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Kelvorn"));
+    QApplication::setWindowIcon(applicationIcon());
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 int RunWindow(int argc, char** argv)
 {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
         std::getenv("QT_QPA_PLATFORM") == nullptr)
         return -1;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvorn"));
-    QApplication::setWindowIcon(applicationIcon());
+    PrepareApplication();
     KelvornWindow window;
     window.show();
     window.exec();

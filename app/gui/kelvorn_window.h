@@ -97,6 +97,11 @@ private:
 // The application icon, one group of two images (16 and 32 pixels).
 QIcon applicationIcon();
 
+// What the program sets once its QApplication exists: the application's name and icon, and the C
+// library's number format back to "C". Qt adopts the user's locale for the whole C library, and
+// under a locale that writes 1,5 the engine would read the coordinate 1.500 as 1.
+void PrepareApplication();
+
 // Shows the window when a display is available; returns the exit status, or -1 without a display.
 int RunWindow(int argc, char** argv);
 

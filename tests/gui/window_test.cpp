@@ -244,8 +244,13 @@ int main(int argc, char** argv)
 {
     // Headless everywhere, test discovery included.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KELVORN_COMMA_LOCALE_PATH
+    // A user whose locale writes 1,5: the window must still read the files' decimals.
+    qputenv("LOCPATH", KELVORN_COMMA_LOCALE_PATH);
+    qputenv("LC_ALL", "de_DE.UTF-8");
+#endif
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvorn"));
+    kelvorn::gui::PrepareApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
