@@ -106,10 +106,6 @@ bool nested_in(const PatternResidues& I, const PatternResidues& J, int lo1, int 
            || contained(lo1, hi1, J.a2, J.d1, J.cd1, I.cd1, lo2, hi2, J.a1, J.d2, J.cd2, I.cd2);
 }
 
-}  // namespace
-
-namespace {
-
 // Every pattern that a nesting test can drop for I: each of the tests needs a bond end of J in the
 // chain of I's first donor within I.d1..I.a2 (taken either way round).
 void nesting_candidates(const PatternIndex& index, const PatternResidues& I, std::vector<int>& out)
@@ -354,7 +350,8 @@ constexpr int kMaxBulgeReach = 5;
 
 ResidueRange bulge_reach(char chain, int residue)
 {
-    return {chain, static_cast<long long>(residue) - kMaxBulgeReach, static_cast<long long>(residue) + kMaxBulgeReach};
+    const long long r = residue;
+    return {chain, r - kMaxBulgeReach, r + kMaxBulgeReach};
 }
 
 void link_patterns(PatternList& patterns, int count, BulgeTest bulge_test, LinkTest link_test, PatternSearch search)
