@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -271,51 +272,97 @@ struct Search {
     }
 };
 
-// Cell list over the acceptor atoms: cubic cells a little wider than the cut-off, so that every
-// acceptor within the cut-off of a donor lies in the donor's cell or one of its 26 neighbours.
+bool finite_point(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+// Cell list over the acceptor atoms: cubic cells wider than the cut-off, so that every acceptor
+// within the cut-off of a donor lies in the donor's cell or one of its 26 neighbours. Only the
+// occupied cells are stored (hashed), so atoms far apart cost no more than atoms close together.
+// An atom with a coordinate that is not finite is never within a finite cut-off of anything and
+// stays out of the grid.
 class AcceptorGrid {
 public:
-    AcceptorGrid(const AcceptorList& acceptors, float cutoff) : cell_(std::max(cutoff, 1.0f) + 0.5f)
+    AcceptorGrid(const AcceptorList& acceptors, float cutoff)
+        : cell_(std::max(static_cast<double>(cutoff), 1.0) * 1.0625 + 0.5)
     {
         for (std::size_t i = 0; i < acceptors.size(); ++i) {
             const HBondAcceptor& a = *acceptors[i];
-            cells_[key(xyz(*a.chain, a.residue, a.atom))].push_back(static_cast<int>(i));
+            const float* p = xyz(*a.chain, a.residue, a.atom);
+            if (finite_point(p))
+                cells_[key(p)].push_back(static_cast<int>(i));
         }
     }
 
-    // Acceptor indices near p, ascending.
+    // Whether the grid finds every acceptor within this cut-off (which must be the one it was
+    // made with): a cut-off that is not finite needs the plain loop.
+    static bool usable(float cutoff) { return std::isfinite(cutoff); }
+
+    // Acceptor indices near p, ascending; none for a point that is not finite.
     void near(const float* p, std::vector<int>& out) const
     {
         out.clear();
-        const long cx = coord(p[0]), cy = coord(p[1]), cz = coord(p[2]);
-        for (long dx = -1; dx <= 1; ++dx)
-            for (long dy = -1; dy <= 1; ++dy)
-                for (long dz = -1; dz <= 1; ++dz) {
-                    auto it = cells_.find(pack(cx + dx, cy + dy, cz + dz));
+        if (!finite_point(p))
+            return;
+        const Key centre = key(p);
+        Key k;
+        for (long long dx = -1; dx <= 1; ++dx) {
+            if (!step(centre.x, dx, k.x))
+                continue;
+            for (long long dy = -1; dy <= 1; ++dy) {
+                if (!step(centre.y, dy, k.y))
+                    continue;
+                for (long long dz = -1; dz <= 1; ++dz) {
+                    if (!step(centre.z, dz, k.z))
+                        continue;
+                    auto it = cells_.find(k);
                     if (it != cells_.end())
                         out.insert(out.end(), it->second.begin(), it->second.end());
                 }
+            }
+        }
         std::sort(out.begin(), out.end());
     }
 
 private:
-    long coord(float v) const
+    // Per axis, the cell number floor(v / cell) while it stays below 2^40 in size. Beyond that,
+    // neighbouring float values lie far more than a cell apart, so an atom there meets only atoms
+    // at exactly its own value: the axis key is then the value itself, outside the range of cell
+    // numbers, and has no neighbour cells.
+    static constexpr long long kLargestCell = 1LL << 40;
+
+    struct Key {
+        long long x = 0, y = 0, z = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
+            h ^= static_cast<std::uint64_t>(k.y) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
+            h ^= static_cast<std::uint64_t>(k.z) + 0x85157AF5ULL + (h << 6) + (h >> 2);
+            return static_cast<std::size_t>(h ^ (h >> 31));
+        }
+    };
+
+    long long axis(float v) const
     {
         const double c = std::floor(static_cast<double>(v) / cell_);
-        if (c != c)  // not a number: the pair test drops it anyway
-            return 0;
-        // Coordinates far outside any real structure share the outermost cells.
-        return static_cast<long>(std::clamp(c, -1.0e5, 1.0e5));
+        if (std::fabs(c) < static_cast<double>(kLargestCell))
+            return static_cast<long long>(c);
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return 2 * kLargestCell + static_cast<long long>(bits);
     }
-    static long long pack(long x, long y, long z)
+    static bool step(long long centre, long long delta, long long& out)
     {
-        const long long off = 1 << 20;
-        return ((x + off) << 42) | ((y + off) << 21) | (z + off);
+        if (centre > kLargestCell && delta != 0)
+            return false;
+        out = centre + delta;
+        return true;
     }
-    long long key(const float* p) const { return pack(coord(p[0]), coord(p[1]), coord(p[2])); }
+    Key key(const float* p) const { return {axis(p[0]), axis(p[1]), axis(p[2])}; }
 
     double cell_;
-    std::unordered_map<long long, std::vector<int>> cells_;
+    std::unordered_map<Key, std::vector<int>, KeyHash> cells_;
 };
 
 void print_bond_side(MessageSink& messages, const Chain& chain, int residue)
@@ -429,7 +476,7 @@ int find_hbonds(ChainList& chains, int chain_count, HBondTable& table, const Eng
     Search s{chains, chain_count, table, options, donors, acceptors, std::vector<char>(donors.size(), 0),
              std::vector<char>(acceptors.size(), 0)};
 
-    if (search == HBondSearch::kAllPairs) {
+    if (search == HBondSearch::kAllPairs || !AcceptorGrid::usable(options.max_donor_acceptor_distance)) {
         for (std::size_t d = 0; d < donors.size(); ++d)
             for (std::size_t a = 0; a < acceptors.size(); ++a)
                 s.test(d, a);

@@ -1,8 +1,12 @@
 #include "engine/ladders.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <tuple>
+#include <vector>
 
 namespace kelvorn::engine {
 
@@ -17,6 +21,71 @@ PatternResidues pattern_residues(const BridgePattern& p)
 namespace {
 
 bool two_residue(const PatternResidues& r) { return r.d1 == r.a2 && r.d2 == r.a1; }
+
+// Residues lo..hi of the chain with this id.
+struct ResidueRange {
+    char chain;
+    long long low, high;
+};
+
+// The patterns of one list with their residues, and the patterns near given residues: with the
+// index, those with a bond end in the range (every (chain id, residue) of the four bond ends of
+// every pattern, sorted); with the plain search, every pattern. Either way in list order.
+class PatternIndex {
+public:
+    PatternIndex(const PatternList& patterns, int count, PatternSearch search) : search_(search)
+    {
+        residues_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        for (int k = 0; k < count; ++k)
+            residues_.push_back(pattern_residues(*patterns[static_cast<std::size_t>(k)]));
+        if (search_ == PatternSearch::kAllPairs)
+            return;
+        ends_.reserve(4 * residues_.size());
+        for (int k = 0; k < count; ++k) {
+            const PatternResidues& r = residues_[static_cast<std::size_t>(k)];
+            ends_.push_back({r.cd1, r.d1, k});
+            ends_.push_back({r.ca1, r.a1, k});
+            ends_.push_back({r.cd2, r.d2, k});
+            ends_.push_back({r.ca2, r.a2, k});
+        }
+        std::sort(ends_.begin(), ends_.end());
+    }
+
+    const PatternResidues& residues(int k) const { return residues_[static_cast<std::size_t>(k)]; }
+
+    // The indices of the patterns with a bond end in one of the ranges, ascending, in `out`.
+    void near(std::initializer_list<ResidueRange> ranges, std::vector<int>& out) const
+    {
+        out.clear();
+        if (search_ == PatternSearch::kAllPairs) {
+            for (int k = 0; k < static_cast<int>(residues_.size()); ++k)
+                out.push_back(k);
+            return;
+        }
+        for (const ResidueRange& r : ranges) {
+            if (r.low > r.high || r.high < INT_MIN || r.low > INT_MAX)
+                continue;
+            const int low = static_cast<int>(std::max<long long>(r.low, INT_MIN));
+            const int high = static_cast<int>(std::min<long long>(r.high, INT_MAX));
+            for (auto it = std::lower_bound(ends_.begin(), ends_.end(), End{r.chain, low, INT_MIN});
+                 it != ends_.end() && it->chain == r.chain && it->residue <= high; ++it)
+                out.push_back(it->pattern);
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+private:
+    struct End {
+        char chain;
+        int residue;
+        int pattern;
+        auto operator<=>(const End&) const = default;
+    };
+    PatternSearch search_;
+    std::vector<PatternResidues> residues_;
+    std::vector<End> ends_;
+};
 
 bool within(int low, int x, int high) { return low <= x && x <= high; }
 
@@ -37,18 +106,28 @@ bool nested_in(const PatternResidues& I, const PatternResidues& J, int lo1, int 
            || contained(lo1, hi1, J.a2, J.d1, J.cd1, I.cd1, lo2, hi2, J.a1, J.d2, J.cd2, I.cd2);
 }
 
+// Every pattern that a nesting test can drop for I: each of the tests needs a bond end of J in the
+// chain of I's first donor within I.d1..I.a2 (taken either way round).
+void nesting_candidates(const PatternIndex& index, const PatternResidues& I, std::vector<int>& out)
+{
+    index.near({{I.cd1, std::min(I.d1, I.a2), std::max(I.d1, I.a2)}}, out);
+}
+
 }  // namespace
 
-void drop_nested_antiparallel(PatternList& patterns, int count)
+void drop_nested_antiparallel(PatternList& patterns, int count, PatternSearch search)
 {
+    const PatternIndex index(patterns, count, search);
+    std::vector<int> candidates;
     for (int x = 0; x < count; ++x) {
         if (!patterns[x]->exists)
             continue;
-        const PatternResidues I = pattern_residues(*patterns[x]);
-        for (int y = 0; y < count; ++y) {
+        const PatternResidues& I = index.residues(x);
+        nesting_candidates(index, I, candidates);
+        for (const int y : candidates) {
             if (y == x || !patterns[y]->exists)
                 continue;
-            const PatternResidues J = pattern_residues(*patterns[y]);
+            const PatternResidues& J = index.residues(y);
             if (two_residue(J) && I.d1 != I.a2 && I.d2 != I.a1) {
                 if ((J.d1 == I.d1 && J.a1 == I.a1) || (J.d1 == I.a1 && J.a1 == I.d1)
                     || (J.d1 == I.a2 && J.a1 == I.d2) || (J.d1 == I.d2 && J.a1 == I.a2))
@@ -65,16 +144,19 @@ void drop_nested_antiparallel(PatternList& patterns, int count)
     }
 }
 
-void drop_nested_parallel(PatternList& patterns, int count)
+void drop_nested_parallel(PatternList& patterns, int count, PatternSearch search)
 {
+    const PatternIndex index(patterns, count, search);
+    std::vector<int> candidates;
     for (int x = 0; x < count; ++x) {
         if (!patterns[x]->exists)
             continue;
-        const PatternResidues I = pattern_residues(*patterns[x]);
-        for (int y = 0; y < count; ++y) {
+        const PatternResidues& I = index.residues(x);
+        nesting_candidates(index, I, candidates);
+        for (const int y : candidates) {
             if (y == x || !patterns[y]->exists)
                 continue;
-            const PatternResidues J = pattern_residues(*patterns[y]);
+            const PatternResidues& J = index.residues(y);
             bool drop = false;
             if (I.a1 >= I.d2 && I.d1 >= I.a2)
                 drop = nested_in(I, J, I.a2, I.d1, I.d2, I.a1);
@@ -262,19 +344,33 @@ bool better(int min_gap, int max_gap, int best_min, int best_max)
     return (min_gap < best_min && max_gap <= best_max) || (min_gap <= best_min && max_gap < best_max);
 }
 
-void link_patterns(PatternList& patterns, int count, BulgeTest bulge_test, LinkTest link_test)
+// Both bulge rules fail unless p1 and p2 lie in chains of one id and at most this far apart: the
+// first gap is at least |p1 - p2| and at most 5.
+constexpr int kMaxBulgeReach = 5;
+
+ResidueRange bulge_reach(char chain, int residue)
 {
+    const long long r = residue;
+    return {chain, r - kMaxBulgeReach, r + kMaxBulgeReach};
+}
+
+void link_patterns(PatternList& patterns, int count, BulgeTest bulge_test, LinkTest link_test, PatternSearch search)
+{
+    const PatternIndex index(patterns, count, search);
+    std::vector<int> candidates;
     for (int x = 0; x < count; ++x) {
         BridgePattern& pi = *patterns[x];
         if (!pi.exists)
             continue;
-        const PatternResidues I = pattern_residues(pi);
+        const PatternResidues& I = index.residues(x);
         int best_min = 1000, best_max = 1000, best_index = -1, link1 = -1, link2 = -1;
         int second_min = 1000, second_max = 1000;
-        for (int y = 0; y < count; ++y) {
+        // p1 of the first table is I1D or I1A, p2 a residue of J.
+        index.near({bulge_reach(I.cd1, I.d1), bulge_reach(I.ca1, I.a1)}, candidates);
+        for (const int y : candidates) {
             if (y == x || !patterns[y]->exists)
                 continue;
-            const Slots s = make_slots(I, pattern_residues(*patterns[y]));
+            const Slots s = make_slots(I, index.residues(y));
             for (const FirstRow& row : kFirstTable) {
                 int mn = 0, mx = 0;
                 if (!bulge(bulge_test, s, row.p, mn, mx) || !better(mn, mx, best_min, best_max))
@@ -286,10 +382,12 @@ void link_patterns(PatternList& patterns, int count, BulgeTest bulge_test, LinkT
                                       best_min, mn, best_max, mx, best_index, y);
             }
         }
-        for (int y = 0; y < count; ++y) {
+        // p1 of the second table is I2D or I2A.
+        index.near({bulge_reach(I.cd2, I.d2), bulge_reach(I.ca2, I.a2)}, candidates);
+        for (const int y : candidates) {
             if (y == x || y == best_index || !patterns[y]->exists)
                 continue;
-            const Slots s = make_slots(I, pattern_residues(*patterns[y]));
+            const Slots s = make_slots(I, index.residues(y));
             for (const SecondRow& row : kSecondTable) {
                 int mn = 0, mx = 0;
                 if (!bulge(bulge_test, s, row.p, mn, mx) || !better(mn, mx, second_min, second_max))
@@ -304,19 +402,64 @@ void link_patterns(PatternList& patterns, int count, BulgeTest bulge_test, LinkT
 
 }  // namespace
 
-void link_antiparallel_patterns(PatternList& patterns, int count)
+void link_antiparallel_patterns(PatternList& patterns, int count, PatternSearch search)
 {
-    link_patterns(patterns, count, antiparallel_bulge_gaps, antiparallel_link_allowed);
+    link_patterns(patterns, count, antiparallel_bulge_gaps, antiparallel_link_allowed, search);
 }
 
-void link_parallel_patterns(PatternList& patterns, int count)
+void link_parallel_patterns(PatternList& patterns, int count, PatternSearch search)
 {
-    link_patterns(patterns, count, parallel_bulge_gaps, parallel_link_allowed);
+    link_patterns(patterns, count, parallel_bulge_gaps, parallel_link_allowed, search);
 }
 
-int ladder_ends(int& start1, int x1, int x2, char& chain1, char cx, int& end1, int x3, int x4, char cy, int& start2,
-                int y1, int y2, char& chain2, char cz, int& end2, int y3, int y4, char cw,
-                const PatternList& patterns, int count)
+namespace {
+
+// The first bonds of the two-residue patterns of a list, which close ladder ends: as sorted
+// (donor residue, chain, acceptor residue, chain) keys, or, with the plain search, by a scan of
+// the list. Patterns count whether they exist or not.
+class ClosingBonds {
+public:
+    ClosingBonds(const PatternList& patterns, int count, PatternSearch search)
+        : patterns_(patterns), count_(count), search_(search)
+    {
+        if (search_ == PatternSearch::kAllPairs)
+            return;
+        for (int k = 0; k < count; ++k) {
+            const PatternResidues p = pattern_residues(*patterns[static_cast<std::size_t>(k)]);
+            if (two_residue(p))
+                keys_.emplace_back(p.d1, p.cd1, p.a1, p.ca1);
+        }
+        std::sort(keys_.begin(), keys_.end());
+    }
+
+    // Does a two-residue pattern's first bond join residue r (chain cr) and s (chain cs), as donor
+    // and acceptor in either order?
+    bool joins(int r, char cr, int s, char cs) const
+    {
+        if (search_ == PatternSearch::kIndexed)
+            return std::binary_search(keys_.begin(), keys_.end(), Key{r, cr, s, cs})
+                   || std::binary_search(keys_.begin(), keys_.end(), Key{s, cs, r, cr});
+        for (int k = 0; k < count_; ++k) {
+            const PatternResidues p = pattern_residues(*patterns_[static_cast<std::size_t>(k)]);
+            if (two_residue(p)
+                && ((p.d1 == r && p.cd1 == cr && p.a1 == s && p.ca1 == cs)
+                    || (p.d1 == s && p.cd1 == cs && p.a1 == r && p.ca1 == cr)))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    using Key = std::tuple<int, char, int, char>;
+    const PatternList& patterns_;
+    int count_;
+    PatternSearch search_;
+    std::vector<Key> keys_;
+};
+
+int find_ladder_ends(int& start1, int x1, int x2, char& chain1, char cx, int& end1, int x3, int x4, char cy,
+                     int& start2, int y1, int y2, char& chain2, char cz, int& end2, int y3, int y4, char cw,
+                     const ClosingBonds& closing)
 {
     if (!(x1 <= x2 && x2 <= x4 && x4 <= x3 && y1 <= y2 && y2 <= y4 && y4 <= y3 && cx == cy && cz == cw))
         return 0;
@@ -326,21 +469,8 @@ int ladder_ends(int& start1, int x1, int x2, char& chain1, char cx, int& end1, i
     start2 = y1;
     end2 = y3;
     chain2 = cz;
-    // Does a two-residue pattern's first bond join residue r (chain cr) and s (chain cs)?
-    auto joins = [](const PatternResidues& p, int r, char cr, int s, char cs) {
-        return (p.d1 == r && p.cd1 == cr && p.a1 == s && p.ca1 == cs)
-               || (p.d1 == s && p.cd1 == cs && p.a1 == r && p.ca1 == cr);
-    };
-    bool near_end = false, far_end = false;
-    for (int k = 0; k < count && !(near_end && far_end); ++k) {
-        const PatternResidues p = pattern_residues(*patterns[k]);
-        if (!two_residue(p))
-            continue;
-        if (!near_end && joins(p, x1, cx, y3, cz))
-            near_end = true;
-        if (!far_end && joins(p, y1, cz, x3, cx))
-            far_end = true;
-    }
+    const bool near_end = closing.joins(x1, cx, y3, cz);
+    const bool far_end = closing.joins(y1, cz, x3, cx);
     if (!near_end) {
         if (x2 != x1)
             start1 = x1 + 1;
@@ -354,6 +484,16 @@ int ladder_ends(int& start1, int x1, int x2, char& chain1, char cx, int& end1, i
             start2 = y1 + 1;
     }
     return 1;
+}
+
+}  // namespace
+
+int ladder_ends(int& start1, int x1, int x2, char& chain1, char cx, int& end1, int x3, int x4, char cy, int& start2,
+                int y1, int y2, char& chain2, char cz, int& end2, int y3, int y4, char cw,
+                const PatternList& patterns, int count, PatternSearch search)
+{
+    return find_ladder_ends(start1, x1, x2, chain1, cx, end1, x3, x4, cy, start2, y1, y2, chain2, cz, end2, y3, y4,
+                            cw, ClosingBonds(patterns, count, search));
 }
 
 namespace {
@@ -451,9 +591,11 @@ void mark_range(std::string& buffer, int from, int to, char letter)
 }
 
 void fill_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList& chains, int i, int j,
-                  PatternList& patterns, int count, const EngineOptions& options, bool antiparallel)
+                  PatternList& patterns, int count, const EngineOptions& options, bool antiparallel,
+                  PatternSearch search)
 {
     const Chain& ci = *chains[static_cast<std::size_t>(i)];
+    const ClosingBonds closing(patterns, count, search);
     const EndRow* rows = antiparallel ? kAntiparallelEnds : kParallelEnds;
     for (int k = 0; k < count; ++k) {
         BridgePattern* s = patterns[k].get();
@@ -504,10 +646,10 @@ void fill_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList&
                 continue;
             }
             const EndRow& r = rows[row];
-            found = ladder_ends(start1, slots.v[r.x12.a], slots.v[r.x12.b], chain1, slots.c[r.x12.a], end1,
-                                slots.v[r.x34.a], slots.v[r.x34.b], slots.c[r.x34.a], start2, slots.v[r.y12.a],
-                                slots.v[r.y12.b], chain2, slots.c[r.y12.a], end2, slots.v[r.y34.a],
-                                slots.v[r.y34.b], slots.c[r.y34.a], patterns, count)
+            found = find_ladder_ends(start1, slots.v[r.x12.a], slots.v[r.x12.b], chain1, slots.c[r.x12.a], end1,
+                                     slots.v[r.x34.a], slots.v[r.x34.b], slots.c[r.x34.a], start2,
+                                     slots.v[r.y12.a], slots.v[r.y12.b], chain2, slots.c[r.y12.a], end2,
+                                     slots.v[r.y34.a], slots.v[r.y34.b], slots.c[r.y34.a], closing)
                     == 1;
         }
         if (found) {
@@ -525,15 +667,15 @@ void fill_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList&
 }  // namespace
 
 void fill_antiparallel_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList& chains, int i, int j,
-                               PatternList& patterns, int count, const EngineOptions& options)
+                               PatternList& patterns, int count, const EngineOptions& options, PatternSearch search)
 {
-    fill_ladders(buffer_i, buffer_j, chains, i, j, patterns, count, options, true);
+    fill_ladders(buffer_i, buffer_j, chains, i, j, patterns, count, options, true, search);
 }
 
 void fill_parallel_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList& chains, int i, int j,
-                           PatternList& patterns, int count, const EngineOptions& options)
+                           PatternList& patterns, int count, const EngineOptions& options, PatternSearch search)
 {
-    fill_ladders(buffer_i, buffer_j, chains, i, j, patterns, count, options, false);
+    fill_ladders(buffer_i, buffer_j, chains, i, j, patterns, count, options, false, search);
 }
 
 }  // namespace kelvorn::engine

@@ -24,14 +24,21 @@ struct PatternResidues {
 };
 PatternResidues pattern_residues(const BridgePattern& pattern);
 
-void drop_nested_antiparallel(PatternList& patterns, int count);
-void drop_nested_parallel(PatternList& patterns, int count);
-void link_antiparallel_patterns(PatternList& patterns, int count);
-void link_parallel_patterns(PatternList& patterns, int count);
+// How the pattern rules below find the other patterns a pattern can meet. Both give the same
+// flags, links and letters: the index visits only the patterns with a residue near the pattern's
+// own (in list order), the plain loop every pattern.
+enum class PatternSearch { kIndexed, kAllPairs };
+
+void drop_nested_antiparallel(PatternList& patterns, int count, PatternSearch search = PatternSearch::kIndexed);
+void drop_nested_parallel(PatternList& patterns, int count, PatternSearch search = PatternSearch::kIndexed);
+void link_antiparallel_patterns(PatternList& patterns, int count, PatternSearch search = PatternSearch::kIndexed);
+void link_parallel_patterns(PatternList& patterns, int count, PatternSearch search = PatternSearch::kIndexed);
 void fill_antiparallel_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList& chains, int i, int j,
-                               PatternList& patterns, int count, const EngineOptions& options);
+                               PatternList& patterns, int count, const EngineOptions& options,
+                               PatternSearch search = PatternSearch::kIndexed);
 void fill_parallel_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList& chains, int i, int j,
-                           PatternList& patterns, int count, const EngineOptions& options);
+                           PatternList& patterns, int count, const EngineOptions& options,
+                           PatternSearch search = PatternSearch::kIndexed);
 
 // The bulge rule: 1 when the two patterns' gaps on both strands allow a link, with the smaller and
 // the larger gap in min_gap and max_gap.
@@ -53,6 +60,6 @@ void store_second_neighbour(BridgePattern*& neighbour, BridgePattern* pattern, i
 // y1..y4 (strand 2, chains cz, cw); an end that no two-residue pattern closes is pulled in by one.
 int ladder_ends(int& start1, int x1, int x2, char& chain1, char cx, int& end1, int x3, int x4, char cy, int& start2,
                 int y1, int y2, char& chain2, char cz, int& end2, int y3, int y4, char cw,
-                const PatternList& patterns, int count);
+                const PatternList& patterns, int count, PatternSearch search = PatternSearch::kIndexed);
 
 }  // namespace kelvorn::engine

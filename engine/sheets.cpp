@@ -180,8 +180,6 @@ void assign_sheets(ChainList& chains, int i, int j, const HBondTable& table, con
     const bool same = i == j;
     PatternList anti, par;
     int anti_count = 0, par_count = 0;
-    std::string anti_i(static_cast<std::size_t>(ni), 'C'), par_i(static_cast<std::size_t>(ni), 'C');
-    std::string anti_j(static_cast<std::size_t>(nj), 'C'), par_j(static_cast<std::size_t>(nj), 'C');
 
     auto in_use = [&](const Residue& r) {
         return (r.bonds.donor_count > 0 || r.bonds.acceptor_count > 0) && (same || r.bonds.interchain);
@@ -262,6 +260,12 @@ void assign_sheets(ChainList& chains, int i, int j, const HBondTable& table, con
             }
         }
     }
+
+    // No pattern: nothing to link, list, fill or mark, and every letter stays as it is.
+    if (anti_count == 0 && par_count == 0)
+        return;
+    std::string anti_i(static_cast<std::size_t>(ni), 'C'), par_i(static_cast<std::size_t>(ni), 'C');
+    std::string anti_j(static_cast<std::size_t>(nj), 'C'), par_j(static_cast<std::size_t>(nj), 'C');
 
     drop_nested_antiparallel(anti, anti_count);
     drop_nested_parallel(par, par_count);

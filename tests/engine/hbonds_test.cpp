@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "assignment_support.h"
@@ -65,6 +67,46 @@ std::vector<int> slots(const ChainList& chains)
     return out;
 }
 
+// The first 20 residues of 1HEL five times over: as read (A); with every x at one huge value
+// (B: atoms meet only others at exactly that value); moved 1e6 along x (C: far from everything,
+// yet bonding within); every atom at its own far exponent (D, like "1234.e10"); and A's copy 2.0
+// along z with some atoms not a number, infinite or minus infinite (E).
+ChainList mixed_coordinate_chains()
+{
+    const ChainList base = load_atoms(std::string(KELVORN_TEST_DATA) + "/hostile_base_1hel_20.pdb");
+    ChainList chains;
+    long atom = 0;
+    for (const char id : {'A', 'B', 'C', 'D', 'E'}) {
+        Chain& c = add_chain(chains, id);
+        copy_text(c.file_name, "mixed.pdb");
+        c.residues = base[0]->residues;
+        for (Residue& r : c.residues)
+            for (int k = 0; k < r.atom_count; ++k, ++atom) {
+                float* p = r.coordinates[k];
+                switch (id) {
+                case 'B': p[0] = 1.0e33f; break;
+                case 'C': p[0] += 1.0e6f; break;
+                case 'D':
+                    for (int axis = 0; axis < 3; ++axis)
+                        p[axis] = static_cast<float>((1000 + (atom + 3001 * axis) % 9000) * std::pow(10.0, 10 + axis));
+                    break;
+                case 'E':
+                    p[2] += 2.0f;
+                    switch (atom % 7) {
+                    case 0: p[0] = NAN; break;
+                    case 2: p[1] = INFINITY; break;
+                    case 4: p[2] = -INFINITY; break;
+                    case 6: p[0] = p[1] = p[2] = NAN; break;
+                    default: break;
+                    }
+                    break;
+                default: break;
+                }
+            }
+    }
+    return chains;
+}
+
 }  // namespace
 
 TEST(AmideHydrogens, PlacedOnTheBisectorExceptForProlineAndDeuterium)
@@ -115,27 +157,56 @@ TEST(HBonds, EnergyOfTheElectrostaticModel)
 
 TEST(HBonds, GridSearchGivesThePlainLoopsBondList)
 {
-    for (const unsigned char side_chains : {0, 1}) {
-        ChainList plain_chains = load_atoms(std::string(KELVORN_TEST_DATA) + "/1a0q.pdb");
-        ChainList grid_chains = load_atoms(std::string(KELVORN_TEST_DATA) + "/1a0q.pdb");
-        ASSERT_EQ(plain_chains.size(), 2u);
-        for (auto* list : {&plain_chains, &grid_chains})
-            for (auto& c : *list)
-                add_amide_hydrogens(*c);
-        EngineOptions options;
-        options.side_chain_bonds = side_chains;
-        HBondTable plain, grid;
-        const int n_plain = find_hbonds(plain_chains, 2, plain, options, HBondSearch::kAllPairs);
-        const int n_grid = find_hbonds(grid_chains, 2, grid, options, HBondSearch::kGrid);
-        EXPECT_GT(n_plain, 300);
-        EXPECT_EQ(n_plain, n_grid);
-        EXPECT_TRUE(bond_keys(plain) == bond_keys(grid)) << "side chains " << int(side_chains);
-        EXPECT_TRUE(slots(plain_chains) == slots(grid_chains)) << "side chains " << int(side_chains);
-        int interchain = 0;
-        for (const HBond& b : grid.bonds)
-            interchain += b.donor->chain != b.acceptor->chain;
-        EXPECT_GT(interchain, 0);
-    }
+    struct Input {
+        const char* what;
+        ChainList (*load)();
+        int min_bonds;
+    };
+    const Input inputs[] = {
+        {"1A0Q", [] { return load_atoms(std::string(KELVORN_TEST_DATA) + "/1a0q.pdb"); }, 300},
+        {"mixed coordinates", mixed_coordinate_chains, 40},
+    };
+    for (const Input& input : inputs)
+        for (const unsigned char side_chains : {0, 1}) {
+            ChainList plain_chains = input.load();
+            ChainList grid_chains = input.load();
+            const int chain_count = static_cast<int>(plain_chains.size());
+            for (auto* list : {&plain_chains, &grid_chains})
+                for (auto& c : *list)
+                    add_amide_hydrogens(*c);
+            EngineOptions options;
+            options.side_chain_bonds = side_chains;
+            HBondTable plain, grid;
+            ::testing::internal::CaptureStderr();  // full bond slots of the overlapping copies
+            const int n_plain = find_hbonds(plain_chains, chain_count, plain, options, HBondSearch::kAllPairs);
+            const int n_grid = find_hbonds(grid_chains, chain_count, grid, options, HBondSearch::kGrid);
+            ::testing::internal::GetCapturedStderr();
+            const std::string what = std::string(input.what) + ", side chains " + std::to_string(side_chains);
+            EXPECT_GT(n_plain, input.min_bonds) << what;
+            EXPECT_EQ(n_plain, n_grid) << what;
+            EXPECT_TRUE(bond_keys(plain) == bond_keys(grid)) << what;
+            EXPECT_TRUE(slots(plain_chains) == slots(grid_chains)) << what;
+            std::map<std::string, int> pairs;  // bonds by donor and acceptor chain
+            int interchain = 0;
+            for (const HBond& b : grid.bonds) {
+                ++pairs[std::string{b.donor->chain->id, b.acceptor->chain->id}];
+                interchain += b.donor->chain != b.acceptor->chain;
+            }
+            EXPECT_GT(interchain, 0) << what;
+            if (chain_count == 2)
+                continue;
+            // The huge-x chain and the far chain bond within themselves; the copy with the
+            // non-finite atoms bonds with the chain it overlaps; the scattered chain bonds nowhere.
+            EXPECT_GT(pairs["BB"], 10) << what;
+            EXPECT_GT(pairs["CC"], 10) << what;
+            EXPECT_GT(pairs["AE"] + pairs["EA"], 0) << what;
+            for (const auto& [key, count] : pairs)
+                EXPECT_EQ(key.find('D'), std::string::npos) << what << ": " << key << " " << count;
+            for (const HBond& b : grid.bonds)
+                for (const float* p : {b.donor->chain->residues[b.donor->residue].coordinates[b.donor->atom],
+                                       b.acceptor->chain->residues[b.acceptor->residue].coordinates[b.acceptor->atom]})
+                    EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) << what;
+        }
 }
 
 TEST(HBonds, NeighboursInOneChainNeverBondButOtherChainsAlways)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 
 #include "assignment_support.h"
@@ -76,7 +77,8 @@ TEST(Ladders, LinkTestsAsWritten)
 
 namespace {
 
-// Bridge patterns with made-up bonds in one chain: pattern k joins residue d1 to a1 and d2 to a2.
+// Bridge patterns with made-up bonds in one chain (or between chains A and B): pattern k joins
+// residue d1 to a1 and d2 to a2.
 struct PatternFixture {
     ChainList chains;
     std::vector<std::unique_ptr<HBondDonor>> donors;
@@ -84,19 +86,21 @@ struct PatternFixture {
     std::vector<std::unique_ptr<HBond>> bonds;
     PatternList patterns;
 
-    PatternFixture(int residues)
+    PatternFixture(int residues, int chain_count = 1)
     {
-        Chain& c = add_chain(chains, 'A');
-        for (int k = 0; k < residues; ++k)
-            add_residue(c, "ALA");
+        for (int n = 0; n < chain_count; ++n) {
+            Chain& c = add_chain(chains, static_cast<char>('A' + n));
+            for (int k = 0; k < residues; ++k)
+                add_residue(c, "ALA");
+        }
     }
-    HBond* bond(int d, int a)
+    HBond* bond(int d, int a, int donor_chain = 0, int acceptor_chain = 0)
     {
         auto dn = std::make_unique<HBondDonor>();
-        dn->chain = chains[0].get();
+        dn->chain = chains[static_cast<std::size_t>(donor_chain)].get();
         dn->residue = d;
         auto ac = std::make_unique<HBondAcceptor>();
-        ac->chain = chains[0].get();
+        ac->chain = chains[static_cast<std::size_t>(acceptor_chain)].get();
         ac->residue = a;
         auto b = std::make_unique<HBond>();
         b->donor = dn.get();
@@ -106,11 +110,12 @@ struct PatternFixture {
         bonds.push_back(std::move(b));
         return bonds.back().get();
     }
-    BridgePattern* add(const char* name, int d1, int a1, int d2, int a2)
+    // d1 and a2 in chain c1, a1 and d2 in chain c2.
+    BridgePattern* add(const char* name, int d1, int a1, int d2, int a2, int c1 = 0, int c2 = 0)
     {
         auto p = std::make_unique<BridgePattern>();
-        p->first_bond = bond(d1, a1);
-        p->second_bond = bond(d2, a2);
+        p->first_bond = bond(d1, a1, c1, c2);
+        p->second_bond = bond(d2, a2, c2, c1);
         copy_text(p->name, name);
         patterns.push_back(std::move(p));
         return patterns.back().get();
@@ -192,6 +197,101 @@ TEST(Ladders, LinkingUsesTheFirstTableAsWritten)
     }
 }
 
+TEST(Ladders, IndexedSearchGivesThePlainLoopsFlagsLinksAndLetters)
+{
+    // Random lists of ladders (runs of the kind's patterns with the odd bulge) and stray patterns,
+    // in one chain and between two, crowded into 60 residues so that patterns meet, nest and chain
+    // in many ways. Each list goes through the whole ladder stage twice, with the index and with the
+    // plain loops: exists flags, links, the -i listing, every printed line and the letters agree.
+    constexpr int kResidues = 60;
+    for (const bool antiparallel : {true, false})
+        for (const int chain_count : {1, 2})
+            for (unsigned seed = 1; seed <= 40; ++seed) {
+                std::mt19937 random(seed * 7919u + (antiparallel ? 1u : 0u) + 2u * static_cast<unsigned>(chain_count));
+                auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+                const int c2 = chain_count - 1;
+                std::vector<std::array<int, 7>> made;  // kind, d1, a1, d2, a2, c1, c2
+                auto add = [&](int kind, int a, int b, bool swap) {
+                    // a in the first chain, b in the second; the kinds of the pattern search.
+                    static constexpr std::array<int, 4> kShapes[6] = {
+                        {0, 1, 1, 0}, {1, 0, 2, 3}, {0, 1, 4, 0}, {0, 1, 1, 2},  // 1331 3124 13B1 133A
+                        {1, 0, 2, 1}, {0, 1, 5, 0}};                             // 3123 1341
+                    const int value[6] = {a, b, a + 2, b - 2, b - 1, b + 2};
+                    const std::array<int, 4>& shape = kShapes[kind];
+                    std::array<int, 7> p{kind, value[shape[0]], value[shape[1]], value[shape[2]], value[shape[3]],
+                                         0, c2};
+                    if (kind == 1 || kind == 4 || swap)
+                        std::swap(p[5], p[6]);
+                    made.push_back(p);
+                };
+                const int kinds_low = antiparallel ? 0 : 4, kinds_high = antiparallel ? 3 : 5;
+                for (int ladder = pick(1, 4); ladder > 0; --ladder) {
+                    int a = pick(0, kResidues - 1), b = pick(0, kResidues - 1);
+                    for (int step = pick(1, 8); step > 0; --step) {
+                        add(pick(kinds_low, kinds_high), a, b, false);
+                        const int bulge = pick(0, 5) == 0 ? pick(1, 4) : 0;
+                        a += 1 + bulge;
+                        b += antiparallel ? -1 - pick(0, 1) * bulge : 1 + pick(0, 1) * bulge;
+                    }
+                }
+                for (int stray = pick(0, 12); stray > 0; --stray)
+                    add(pick(kinds_low, kinds_high), pick(0, kResidues - 1), pick(0, kResidues - 1), pick(0, 3) == 0);
+                // Patterns of no shape the search makes, their four residues close together and
+                // their chains at random: they reach the far corners of the bulge and nesting rules.
+                for (int odd = pick(0, 30); odd > 0; --odd) {
+                    const int centre = pick(0, kResidues - 1);
+                    auto near = [&] { return centre + pick(-6, 6); };
+                    made.push_back({pick(kinds_low, kinds_high), near(), near(), near(), near(), pick(0, c2),
+                                    pick(0, c2)});
+                    if (pick(0, 3) == 0)  // two-residue
+                        made.back()[4] = made.back()[1], made.back()[3] = made.back()[2];
+                }
+                if (pick(0, 1))
+                    std::shuffle(made.begin(), made.end(), random);
+
+                auto run = [&](PatternSearch search) {
+                    PatternFixture f(kResidues, chain_count);
+                    static constexpr const char* kNames[6] = {"1331", "3124", "13B1", "133A", "3123", "1341"};
+                    for (const auto& p : made)
+                        f.add(kNames[p[0]], p[1], p[2], p[3], p[4], p[5], p[6]);
+                    const int count = static_cast<int>(f.patterns.size());
+                    std::string trace;
+                    auto index = [&](const BridgePattern* q) {
+                        for (int k = 0; k < count; ++k)
+                            if (f.patterns[static_cast<std::size_t>(k)].get() == q)
+                                return k;
+                        return -1;
+                    };
+                    if (antiparallel) {
+                        drop_nested_antiparallel(f.patterns, count, search);
+                        link_antiparallel_patterns(f.patterns, count, search);
+                    } else {
+                        drop_nested_parallel(f.patterns, count, search);
+                        link_parallel_patterns(f.patterns, count, search);
+                    }
+                    for (const auto& p : f.patterns)
+                        trace += std::to_string(p->exists) + ":" + std::to_string(index(p->neighbour1)) + ","
+                                 + std::to_string(index(p->neighbour2)) + " ";
+                    EngineOptions options;
+                    options.detailed_info = 1;
+                    std::string bi(kResidues, 'C'), bj(kResidues, 'C');
+                    ::testing::internal::CaptureStdout();
+                    list_bridge_patterns(f.patterns, count, f.chains, 0, c2);
+                    if (antiparallel)
+                        fill_antiparallel_ladders(bi, bj, f.chains, 0, c2, f.patterns, count, options, search);
+                    else
+                        fill_parallel_ladders(bi, bj, f.chains, 0, c2, f.patterns, count, options, search);
+                    mark_bridges(bi, bj, f.chains, 0, c2, f.patterns, count);
+                    trace += "\n" + ::testing::internal::GetCapturedStdout() + bi + "\n" + bj;
+                    return trace;
+                };
+                const std::string plain = run(PatternSearch::kAllPairs);
+                const std::string indexed = run(PatternSearch::kIndexed);
+                EXPECT_EQ(indexed, plain) << (antiparallel ? "antiparallel" : "parallel") << ", chains "
+                                          << chain_count << ", seed " << seed;
+            }
+}
+
 TEST(Ladders, NestedAntiparallelPatternIsDropped)
 {
     PatternFixture f(40);
@@ -245,6 +345,7 @@ TEST(Ladders, LadderEndsStayWhereATwoResiduePatternClosesThem)
         bool near_pattern, far_pattern;  // two-residue patterns joining 2 and 30, and 25 and 7
         int x2, x3, x4, y2, y4;
         int result, start1, end1, start2, end2;
+        bool reversed = false;  // the near pattern's first bond runs from 30 to 2
     };
     const Case cases[] = {
         {"near end closed, far end open", true, false, 2, 7, 5, 27, 30, 1, 2, 6, 26, 30},
@@ -253,25 +354,31 @@ TEST(Ladders, LadderEndsStayWhereATwoResiduePatternClosesThem)
         {"near end open", false, true, 3, 7, 5, 27, 29, 1, 3, 7, 25, 29},
         {"open near end of one residue stays", false, true, 2, 7, 5, 27, 30, 1, 2, 7, 25, 30},
         {"strand 1 out of order", true, false, 2, 4, 5, 27, 30, 0, -1, -1, -1, -1},
+        {"a bond either way closes an end", true, false, 3, 7, 5, 27, 29, 1, 2, 6, 26, 30, true},
     };
-    for (const Case& c : cases) {
-        PatternFixture f(40);
-        if (c.near_pattern)
-            f.add("1331", 2, 30, 30, 2);
-        if (c.far_pattern)
-            f.add("1331", 25, 7, 7, 25)->exists = 0;  // dropped patterns close ends too
-        int start1 = -1, end1 = -1, start2 = -1, end2 = -1;
-        char chain1 = ' ', chain2 = ' ';
-        const int r = ladder_ends(start1, 2, c.x2, chain1, 'A', end1, c.x3, c.x4, 'A', start2, 25, c.y2, chain2, 'A',
-                                  end2, 30, c.y4, 'A', f.patterns, static_cast<int>(f.patterns.size()));
-        EXPECT_EQ(r, c.result) << c.what;
-        EXPECT_EQ(start1, c.start1) << c.what;
-        EXPECT_EQ(end1, c.end1) << c.what;
-        EXPECT_EQ(start2, c.start2) << c.what;
-        EXPECT_EQ(end2, c.end2) << c.what;
-        if (r) {
-            EXPECT_EQ(chain1, 'A');
-            EXPECT_EQ(chain2, 'A');
+    for (const PatternSearch search : {PatternSearch::kIndexed, PatternSearch::kAllPairs}) {
+        for (const Case& c : cases) {
+            PatternFixture f(40);
+            if (c.near_pattern && c.reversed)
+                f.add("1331", 30, 2, 2, 30);
+            else if (c.near_pattern)
+                f.add("1331", 2, 30, 30, 2);
+            if (c.far_pattern)
+                f.add("1331", 25, 7, 7, 25)->exists = 0;  // dropped patterns close ends too
+            int start1 = -1, end1 = -1, start2 = -1, end2 = -1;
+            char chain1 = ' ', chain2 = ' ';
+            const int r = ladder_ends(start1, 2, c.x2, chain1, 'A', end1, c.x3, c.x4, 'A', start2, 25, c.y2, chain2,
+                                      'A', end2, 30, c.y4, 'A', f.patterns, static_cast<int>(f.patterns.size()),
+                                      search);
+            EXPECT_EQ(r, c.result) << c.what;
+            EXPECT_EQ(start1, c.start1) << c.what;
+            EXPECT_EQ(end1, c.end1) << c.what;
+            EXPECT_EQ(start2, c.start2) << c.what;
+            EXPECT_EQ(end2, c.end2) << c.what;
+            if (r) {
+                EXPECT_EQ(chain1, 'A');
+                EXPECT_EQ(chain2, 'A');
+            }
         }
     }
 }
