@@ -276,7 +276,7 @@ TEST(Ladders, IndexedSearchGivesThePlainLoopsFlagsLinksAndLetters)
                     options.detailed_info = 1;
                     std::string bi(kResidues, 'C'), bj(kResidues, 'C');
                     ::testing::internal::CaptureStdout();
-                    list_bridge_patterns(f.patterns, count, f.chains, 0, c2);
+                    list_bridge_patterns(console_messages(), f.patterns, count, f.chains, 0, c2);
                     if (antiparallel)
                         fill_antiparallel_ladders(bi, bj, f.chains, 0, c2, f.patterns, count, options, search);
                     else
