@@ -1,6 +1,7 @@
 #include "engine/surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,10 +17,6 @@ using Vec = std::array<double, 3>;
 
 constexpr double kDegree = 0.017453293;  // radians per degree as the vertex table uses it
 constexpr double kEdgeTolerance = 0.001;
-// Grid cells per axis are capped so that a file with atoms scattered over an absurd range cannot make
-// the cell numbers overflow; atoms beyond the capped grid fall into its last cell, which keeps every
-// neighbour pair within one cell of each other.
-constexpr double kMaxGridCells = 1 << 20;
 
 double dot3(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -99,8 +96,8 @@ void subdivide(std::vector<double>& dots, const std::vector<Vec>& corners, const
         }
 }
 
-// Cell index of a coordinate on one axis of a grid, clamped to [0, n - 1]; non-finite values land in
-// cell 0 (the comparison is made before any conversion to an integer).
+// Cell index of a dot coordinate on one axis of the unit-sphere lattice, clamped to [0, n - 1] (the
+// comparison is made before any conversion to an integer).
 std::int64_t clamp_cell(double q, std::int64_t n)
 {
     if (!(q > 0.0)) return 0;
@@ -308,6 +305,219 @@ int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice
 
 namespace {
 
+bool has_finite_position(const double* xyz)
+{
+    return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
+}
+
+// The overlap test of two spheres at squared distance d2, which makes k a neighbour of i. A pair at
+// no finite distance never buries a dot (its burial threshold is NaN) and is no neighbour.
+bool spheres_overlap(double d2, double ri, double rk)
+{
+    return d2 <= std::numeric_limits<double>::max() && (ri + rk) * (ri + rk) >= d2;
+}
+
+// One axis of the atom grid. Cells are numbered from the lower bound of the atoms, which is the
+// usual case, or, when the atoms spread over more cells than the lower bound can number exactly,
+// from 0 (every cell number of a double is then an integer-valued double). Either numbering never
+// decreases along the axis, which is all the neighbour search relies on.
+struct GridAxis {
+    bool from_bound = true;
+    double lo = 0.0;    // the lower bound, moved down to centre the cells on the atoms
+    double edge = 1.0;  // cell edge
+    double n = 1.0;     // cells counted from the bound
+
+    double cell(double c) const
+    {
+        if (from_bound) {
+            const double q = std::floor((c - lo) / edge);
+            if (!(q > 0.0)) return 0.0;
+            if (q > n - 1.0) return n - 1.0;
+            return q;
+        }
+        return std::floor(c / edge) + 0.0;  // + 0.0 turns -0 into 0
+    }
+};
+
+// The cell number after q: the next integer, or the next double where integers are no longer all
+// representable.
+double next_cell(double q)
+{
+    const double up = q + 1.0;
+    return up > q ? up : std::nextafter(q, std::numeric_limits<double>::infinity());
+}
+
+// Cells per axis up to which the cells are numbered from the lower bound: the numbers stay exact
+// and the offset from the bound keeps well below a cell of rounding.
+constexpr double kMaxBoundCells = 0x1p40;
+
+// The atoms with finite coordinates in a sparse grid of cells twice the largest radius wide: only
+// the occupied cells are stored, in a hash table, so atoms scattered over any range cost the same
+// as atoms packed together. Cells are listed with z outermost and x innermost; within a cell the
+// atoms are placed last input atom first.
+class AtomGrid {
+public:
+    AtomGrid(const double* coordinates, const double* radii, int n_atom)
+    {
+        std::vector<int> inside;
+        double lo[3], hi[3], largest_abs[3] = {0.0, 0.0, 0.0};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::numeric_limits<double>::infinity();
+            hi[a] = -std::numeric_limits<double>::infinity();
+        }
+        double rmax = 0.0;
+        for (int i = n_atom - 1; i >= 0; --i) {
+            const double* xyz = coordinates + 3 * i;
+            if (!has_finite_position(xyz)) continue;
+            inside.push_back(i);
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], xyz[a]);
+                hi[a] = std::max(hi[a], xyz[a]);
+                largest_abs[a] = std::max(largest_abs[a], std::fabs(xyz[a]));
+            }
+            if (std::fabs(radii[i]) > rmax) rmax = std::fabs(radii[i]);
+        }
+        if (inside.empty()) {
+            cell_start_.push_back(0);
+            return;
+        }
+        // Two spheres overlap only when their centres are at most |ri + rk| <= 2 rmax apart; the
+        // reach adds a margin for the rounding of the overlap test. Below 2^-500 the squares in
+        // that test lose their relative precision, so such radii get cells of edge 1; when the
+        // square of 2 rmax overflows, every pair at a finite distance overlaps.
+        const double g = 2.0 * rmax >= 0x1p-500 ? 2.0 * rmax : 1.0;
+        reach_ = g * g <= std::numeric_limits<double>::max() ? g * (1.0 + 0x1p-40)
+                                                            : std::numeric_limits<double>::infinity();
+        for (int a = 0; a < 3; ++a) {
+            GridAxis& axis = axes_[a];
+            const double extent = hi[a] - lo[a];
+            double n = std::ceil(extent / g);
+            if (!(n >= 1.0)) n = 1.0;
+            if (n <= kMaxBoundCells) {
+                axis.from_bound = true;
+                axis.edge = g;
+                axis.n = n;
+                axis.lo = lo[a] - (n * g - extent) / 2.0;
+            } else {
+                // Wider cells where the coordinates are so large that c / g would overflow.
+                axis.from_bound = false;
+                axis.edge = std::max(g, largest_abs[a] * 0x1p-900);
+            }
+        }
+
+        std::vector<Key> key_of(static_cast<std::size_t>(n_atom));
+        for (int i : inside)
+            for (int a = 0; a < 3; ++a) key_of[i].q[a] = axes_[a].cell(coordinates[3 * i + a]);
+        placed_ = std::move(inside);
+        std::stable_sort(placed_.begin(), placed_.end(), [&](int a, int b) { return key_of[a] < key_of[b]; });
+        for (int p = 0; p < int(placed_.size()); ++p) {
+            if (p == 0 || !(key_of[placed_[p]] == cell_key_.back())) {
+                cell_key_.push_back(key_of[placed_[p]]);
+                cell_start_.push_back(p);
+            }
+        }
+        cell_start_.push_back(int(placed_.size()));
+        for (int a = 0; a < 3; ++a) {
+            first_[a] = axes_[a].cell(lo[a]);
+            last_[a] = axes_[a].cell(hi[a]);
+        }
+
+        // Open addressing, at most half full.
+        std::size_t size = 1;
+        while (size < 2 * cell_key_.size()) size *= 2;
+        slots_.assign(size, -1);
+        for (int c = 0; c < int(cell_key_.size()); ++c) {
+            std::size_t s = hash(cell_key_[c]) & (size - 1);
+            while (slots_[s] >= 0) s = (s + 1) & (size - 1);
+            slots_[s] = c;
+        }
+
+        // Bounds of each cell's atoms, for the cells its atoms can reach.
+        cell_lo_.resize(cell_key_.size());
+        cell_hi_.resize(cell_key_.size());
+        for (int c = 0; c < int(cell_key_.size()); ++c) {
+            for (int a = 0; a < 3; ++a) {
+                cell_lo_[c].q[a] = std::numeric_limits<double>::infinity();
+                cell_hi_[c].q[a] = -std::numeric_limits<double>::infinity();
+            }
+            for (int p = cell_start_[c]; p < cell_start_[c + 1]; ++p)
+                for (int a = 0; a < 3; ++a) {
+                    cell_lo_[c].q[a] = std::min(cell_lo_[c].q[a], coordinates[3 * placed_[p] + a]);
+                    cell_hi_[c].q[a] = std::max(cell_hi_[c].q[a], coordinates[3 * placed_[p] + a]);
+                }
+        }
+    }
+
+    int cell_count() const { return int(cell_key_.size()); }
+    int cell_begin(int c) const { return cell_start_[c]; }
+    int cell_end(int c) const { return cell_start_[c + 1]; }
+    int placed(int p) const { return placed_[p]; }
+
+    // Every atom that can overlap an atom of cell c, in the order z, y, x of their cells (the cell c
+    // itself included): the atoms of the cells that hold positions within the reach of the cell's
+    // atoms. The cell numbers never decrease along an axis, so those cells lie between the cell of
+    // the lowest coordinate less the reach and the cell of the highest coordinate plus the reach.
+    void gather(int c, std::vector<int>& out) const
+    {
+        out.clear();
+        double from[3], to[3];
+        for (int a = 0; a < 3; ++a) {
+            from[a] = std::max(axes_[a].cell(cell_lo_[c].q[a] - reach_), first_[a]);
+            to[a] = std::min(axes_[a].cell(cell_hi_[c].q[a] + reach_), last_[a]);
+        }
+        Key key;
+        for (key.q[2] = from[2]; key.q[2] <= to[2]; key.q[2] = next_cell(key.q[2]))
+            for (key.q[1] = from[1]; key.q[1] <= to[1]; key.q[1] = next_cell(key.q[1]))
+                for (key.q[0] = from[0]; key.q[0] <= to[0]; key.q[0] = next_cell(key.q[0])) {
+                    const int other = find(key);
+                    if (other < 0) continue;
+                    out.insert(out.end(), placed_.begin() + cell_start_[other], placed_.begin() + cell_start_[other + 1]);
+                }
+    }
+
+private:
+    struct Key {
+        double q[3] = {0.0, 0.0, 0.0};  // cell number per axis
+        bool operator<(const Key& o) const
+        {
+            if (q[2] != o.q[2]) return q[2] < o.q[2];
+            if (q[1] != o.q[1]) return q[1] < o.q[1];
+            return q[0] < o.q[0];
+        }
+        bool operator==(const Key& o) const { return q[0] == o.q[0] && q[1] == o.q[1] && q[2] == o.q[2]; }
+    };
+
+    static std::size_t hash(const Key& key)
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (double q : key.q) {
+            h ^= std::bit_cast<std::uint64_t>(q);
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return std::size_t(h);
+    }
+
+    int find(const Key& key) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = hash(key) & mask;; s = (s + 1) & mask) {
+            const int c = slots_[s];
+            if (c < 0) return -1;
+            if (cell_key_[c] == key) return c;
+        }
+    }
+
+    GridAxis axes_[3];
+    double reach_ = 0.0;
+    double first_[3] = {0.0, 0.0, 0.0}, last_[3] = {0.0, 0.0, 0.0};  // cells of the lowest and highest atom
+    std::vector<int> placed_;    // atoms in cell order
+    std::vector<Key> cell_key_;  // occupied cells, in the order listed
+    std::vector<int> cell_start_;
+    std::vector<Key> cell_lo_, cell_hi_;  // per cell, the lowest and highest coordinate of its atoms
+    std::vector<int> slots_;
+};
+
 // One neighbour of the atom in hand: the vector to it and the burial threshold of its sphere.
 struct Neighbours {
     std::vector<double> vx, vy, vz, threshold, length;
@@ -315,6 +525,7 @@ struct Neighbours {
     void clear() { size = 0; }
     void reserve(std::size_t n)
     {
+        if (n <= vx.size()) return;
         vx.resize(n);
         vy.resize(n);
         vz.resize(n);
@@ -413,129 +624,70 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
         std::vector<double> found_dots;
         if (want_dots) found_dots.reserve((3 * std::size_t(n_dot) * std::size_t(n_atom)) / 10);
 
-        // Bounds, the largest radius and the mean position.
-        double lo[3], hi[3], mean[3] = {0.0, 0.0, 0.0};
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::numeric_limits<double>::infinity();
-            hi[a] = -std::numeric_limits<double>::infinity();
-        }
-        double rmax = 0.0;
+        // The mean position (for the volume) over every atom; the grid holds only the atoms whose
+        // three coordinates are finite. An atom with a NaN or infinite coordinate buries no dot of
+        // any other atom and has none of its own buried: its vector to any atom has a NaN or an
+        // infinite component, so the overlap test fails or, with an infinite radius, the burial
+        // threshold is NaN. It keeps its whole sphere and takes no part in the neighbour search.
+        double mean[3] = {0.0, 0.0, 0.0};
+        std::vector<int> loose;
         for (int i = 0; i < n_atom; ++i) {
-            for (int a = 0; a < 3; ++a) {
-                const double c = coordinates[3 * i + a];
-                if (c < lo[a]) lo[a] = c;
-                if (c > hi[a]) hi[a] = c;
-                mean[a] += c;
-            }
-            if (radii[i] > rmax) rmax = radii[i];
+            for (int a = 0; a < 3; ++a) mean[a] += coordinates[3 * i + a];
+            if (!has_finite_position(coordinates + 3 * i)) loose.push_back(i);
         }
         for (int a = 0; a < 3; ++a) mean[a] /= n_atom;
+        const AtomGrid grid(coordinates, radii, n_atom);
 
-        // Grid of cells of twice the largest radius, centred on the atoms.
-        const double g = 2.0 * rmax > 0.0 ? 2.0 * rmax : 1.0;
-        std::int64_t cells[3];
-        for (int a = 0; a < 3; ++a) {
-            const double extent = hi[a] - lo[a];
-            double n = std::ceil(extent / g);
-            if (!(n >= 1.0)) n = 1.0;
-            if (n > kMaxGridCells) {
-                n = kMaxGridCells;
-            } else {
-                const double shift = (n * g - extent) / 2.0;
-                lo[a] -= shift;
-                hi[a] += shift;
-            }
-            cells[a] = std::int64_t(n);
-        }
-        const std::int64_t nx = cells[0], ny = cells[1], nz = cells[2];
-
-        // Bin the atoms. The cell numbers run x fastest, so sorting the occupied cells by number visits
-        // them with z outermost; within a cell the atoms are placed last input atom first.
-        std::vector<std::int64_t> cell_of(static_cast<std::size_t>(n_atom));
-        for (int i = 0; i < n_atom; ++i) {
-            std::int64_t idx[3];
-            for (int a = 0; a < 3; ++a) idx[a] = clamp_cell(std::floor((coordinates[3 * i + a] - lo[a]) / g), cells[a]);
-            cell_of[i] = idx[0] + nx * (idx[1] + ny * idx[2]);
-        }
-        std::vector<int> placed(static_cast<std::size_t>(n_atom));
-        for (int i = 0; i < n_atom; ++i) placed[i] = n_atom - 1 - i;
-        std::stable_sort(placed.begin(), placed.end(), [&](int a, int b) { return cell_of[a] < cell_of[b]; });
-        std::vector<std::int64_t> cell_key;  // occupied cells, ascending
-        std::vector<int> cell_start;         // first placed position of each, plus the end
-        int largest = 0;
-        for (int p = 0; p < n_atom; ++p) {
-            if (p == 0 || cell_of[placed[p]] != cell_key.back()) {
-                if (!cell_start.empty()) largest = std::max(largest, p - cell_start.back());
-                cell_key.push_back(cell_of[placed[p]]);
-                cell_start.push_back(p);
-            }
-        }
-        largest = std::max(largest, n_atom - cell_start.back());
-        cell_start.push_back(n_atom);
-        auto find_cell = [&](std::int64_t key) -> int {
-            const auto it = std::lower_bound(cell_key.begin(), cell_key.end(), key);
-            return it != cell_key.end() && *it == key ? int(it - cell_key.begin()) : -1;
-        };
-
-        const std::size_t gather_room = std::min<std::size_t>(std::size_t(n_atom), 27 * std::size_t(largest));
         std::vector<int> gathered;
-        gathered.reserve(gather_room);
         Neighbours nb;
-        nb.reserve(gather_room);
         std::vector<char> exposed(static_cast<std::size_t>(n_dot));
         std::vector<int> candidates;
-        candidates.reserve(gather_room);
 
         double total = 0.0, volume_sum = 0.0;
-        for (std::size_t c = 0; c < cell_key.size(); ++c) {
-            const std::int64_t key = cell_key[c];
-            const std::int64_t ix = key % nx, iy = (key / nx) % ny, iz = key / (nx * ny);
-            gathered.clear();
-            for (std::int64_t jz = std::max<std::int64_t>(iz - 1, 0); jz <= std::min(iz + 1, nz - 1); ++jz)
-                for (std::int64_t jy = std::max<std::int64_t>(iy - 1, 0); jy <= std::min(iy + 1, ny - 1); ++jy)
-                    for (std::int64_t jx = std::max<std::int64_t>(ix - 1, 0); jx <= std::min(ix + 1, nx - 1); ++jx) {
-                        const int other = find_cell(jx + nx * (jy + ny * jz));
-                        if (other < 0) continue;
-                        for (int p = cell_start[other]; p < cell_start[other + 1]; ++p) gathered.push_back(placed[p]);
-                    }
-            for (int p = cell_start[c]; p < cell_start[c + 1]; ++p) {
-                const int i = placed[p];
-                const double xi = coordinates[3 * i], yi = coordinates[3 * i + 1], zi = coordinates[3 * i + 2];
-                const double ri = radii[i];
-                nb.clear();
-                for (int k : gathered) {
-                    if (k == i) continue;
-                    const double vx = coordinates[3 * k] - xi, vy = coordinates[3 * k + 1] - yi,
-                                 vz = coordinates[3 * k + 2] - zi;
-                    const double d2 = vx * vx + vy * vy + vz * vz;
-                    const double rk = radii[k];
-                    // A sphere on the same centre and no larger buries no dot (u . 0 = 0 is never
-                    // above its threshold, which is >= 0): leaving it out changes no result but
-                    // keeps atoms stacked on one point from costing every dot a test per atom.
-                    if (d2 == 0.0 && rk <= ri) continue;
-                    if ((ri + rk) * (ri + rk) >= d2) nb.add(vx, vy, vz, (d2 + ri * ri - rk * rk) / (2.0 * ri));
-                }
-                const int n_exposed = mark_exposed(sphere, nb, exposed, candidates);
-                const double area = ri * ri * area_per_dot * n_exposed;
-                total += area;
-                if (want_areas) atom_areas[i] = area;
-                if (want_dots || want_volume) {
-                    double s[3] = {0.0, 0.0, 0.0};
-                    for (int d = 0; d < n_dot; ++d) {
-                        if (!exposed[d]) continue;
-                        const double* u = sphere.dots.data() + 3 * d;
-                        if (want_dots) {
-                            found_dots.push_back(xi + ri * u[0]);
-                            found_dots.push_back(yi + ri * u[1]);
-                            found_dots.push_back(zi + ri * u[2]);
-                        }
-                        for (int a = 0; a < 3; ++a) s[a] += u[a];
-                    }
-                    if (want_volume)
-                        volume_sum += ri * ri *
-                                      ((xi - mean[0]) * s[0] + (yi - mean[1]) * s[1] + (zi - mean[2]) * s[2] + n_exposed * ri);
-                }
+        // Area, dots and volume share of atom i, whose neighbours are among `near`.
+        auto measure = [&](int i, const std::vector<int>& near) {
+            const double xi = coordinates[3 * i], yi = coordinates[3 * i + 1], zi = coordinates[3 * i + 2];
+            const double ri = radii[i];
+            nb.clear();
+            for (int k : near) {
+                if (k == i) continue;
+                const double vx = coordinates[3 * k] - xi, vy = coordinates[3 * k + 1] - yi,
+                             vz = coordinates[3 * k + 2] - zi;
+                const double d2 = vx * vx + vy * vy + vz * vz;
+                const double rk = radii[k];
+                // A sphere on the same centre and no larger buries no dot (u . 0 = 0 is never
+                // above its threshold, which is >= 0): leaving it out changes no result but
+                // keeps atoms stacked on one point from costing every dot a test per atom.
+                if (d2 == 0.0 && rk <= ri) continue;
+                if (spheres_overlap(d2, ri, rk)) nb.add(vx, vy, vz, (d2 + ri * ri - rk * rk) / (2.0 * ri));
             }
+            const int n_exposed = mark_exposed(sphere, nb, exposed, candidates);
+            const double area = ri * ri * area_per_dot * n_exposed;
+            total += area;
+            if (want_areas) atom_areas[i] = area;
+            if (want_dots || want_volume) {
+                double s[3] = {0.0, 0.0, 0.0};
+                for (int d = 0; d < n_dot; ++d) {
+                    if (!exposed[d]) continue;
+                    const double* u = sphere.dots.data() + 3 * d;
+                    if (want_dots) {
+                        found_dots.push_back(xi + ri * u[0]);
+                        found_dots.push_back(yi + ri * u[1]);
+                        found_dots.push_back(zi + ri * u[2]);
+                    }
+                    for (int a = 0; a < 3; ++a) s[a] += u[a];
+                }
+                if (want_volume)
+                    volume_sum += ri * ri *
+                                  ((xi - mean[0]) * s[0] + (yi - mean[1]) * s[1] + (zi - mean[2]) * s[2] + n_exposed * ri);
+            }
+        };
+
+        for (int i : loose) measure(i, gathered);
+        for (int c = 0; c < grid.cell_count(); ++c) {
+            grid.gather(c, gathered);
+            nb.reserve(gathered.size());
+            for (int p = grid.cell_begin(c); p < grid.cell_end(c); ++p) measure(grid.placed(p), gathered);
         }
 
         out.total_area = total;
@@ -549,6 +701,29 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
     } catch (const std::bad_alloc&) {
         return kSurfaceOutOfMemory;
     }
+}
+
+std::vector<std::vector<int>> surface_neighbours(const double* coordinates, const double* radii, int n_atom)
+{
+    std::vector<std::vector<int>> out(static_cast<std::size_t>(std::max(n_atom, 0)));
+    if (n_atom <= 0) return out;
+    const AtomGrid grid(coordinates, radii, n_atom);
+    std::vector<int> gathered;
+    for (int c = 0; c < grid.cell_count(); ++c) {
+        grid.gather(c, gathered);
+        for (int p = grid.cell_begin(c); p < grid.cell_end(c); ++p) {
+            const int i = grid.placed(p);
+            const double* xi = coordinates + 3 * i;
+            for (int k : gathered) {
+                if (k == i) continue;
+                const double* xk = coordinates + 3 * k;
+                const double vx = xk[0] - xi[0], vy = xk[1] - xi[1], vz = xk[2] - xi[2];
+                if (spheres_overlap(vx * vx + vy * vy + vz * vz, radii[i], radii[k])) out[i].push_back(k);
+            }
+            std::sort(out[i].begin(), out[i].end());
+        }
+    }
+    return out;
 }
 
 void compute_residue_area(ChainList& chains, UnitSphere& sphere)

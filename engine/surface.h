@@ -92,6 +92,11 @@ int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice
 int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii, int n_atom,
              int density, int mode, SurfaceResult& out);
 
+// The neighbours of every atom as the surface's grid finds them: for atom i, every atom k != i at a
+// finite squared distance d^2 with (ri + rk)^2 >= d^2, in ascending order. An atom with a non-finite
+// coordinate has none.
+std::vector<std::vector<int>> surface_neighbours(const double* coordinates, const double* radii, int n_atom);
+
 // Accessible area of every residue of every valid chain into its props: the sum over its atoms
 // other than hydrogens, at density 600 with the probe of 1.4. Residues of chains without the valid
 // flag keep their area. A lack of memory stops the run with "Out of  memory\n".

@@ -308,6 +308,99 @@ TEST(Surface, NonFiniteCoordinatesDoNotBreakTheGrid)
     EXPECT_LT(out.atom_areas[1], ke::kFourPi * 9.0);
 }
 
+namespace {
+
+// The plain definition of the neighbours: every other atom at a finite distance whose sphere overlaps.
+std::vector<std::vector<int>> all_pairs_neighbours(const Atoms& atoms)
+{
+    std::vector<std::vector<int>> out(atoms.size());
+    for (int i = 0; i < atoms.size(); ++i)
+        for (int k = 0; k < atoms.size(); ++k) {
+            if (k == i) continue;
+            double d2 = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                const double v = atoms.xyz[3 * k + a] - atoms.xyz[3 * i + a];
+                d2 += v * v;
+            }
+            const double r = atoms.radii[i] + atoms.radii[k];
+            if (std::isfinite(d2) && r * r >= d2) out[i].push_back(k);
+        }
+    return out;
+}
+
+// A small protein-like cluster: a zig-zag chain of 24 atoms about 1.5 apart around a centre.
+void add_cluster(Atoms& atoms, double x, double y, double z)
+{
+    for (int i = 0; i < 24; ++i)
+        atoms.add(x + 1.5 * i * 0.6, y + 1.2 * (i % 2) + 0.7 * (i % 3), z + 0.9 * ((i / 4) % 2), 3.0 + 0.1 * (i % 4));
+}
+
+}  // namespace
+
+TEST(Surface, GridFindsWhatAllPairsFindOnNonFiniteAndFarAtoms)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double fmax = double(std::numeric_limits<float>::max());
+    struct Case {
+        const char* what;
+        Atoms atoms;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"normal cluster among NaN, infinite and far atoms", {}};
+        add_cluster(c.atoms, 0.0, 0.0, 0.0);
+        for (int i = 0; i < 20; ++i) {
+            c.atoms.add(nan, nan, nan, 3.0);                      // every coordinate NaN
+            c.atoms.add(1.0 + 0.1 * i, nan, 0.5, 3.0);            // one coordinate NaN, inside the cluster
+            c.atoms.add(inf, 1.0, 1.0, 3.0);                      // infinite, in pairs at one point
+            c.atoms.add(-inf, -inf, 2.0 * i, 3.2);
+            c.atoms.add(1.234e13 * (i + 1), -4.0e12 * i, 7.0e11, 3.0);  // exponent-text coordinates, apart
+        }
+        add_cluster(c.atoms, 3.0, 1.0, 0.5);  // overlapping the first cluster
+        cases.push_back(c);
+    }
+    {
+        Case c{"clusters far out: overlaps where doubles are still fine, stacks where they are not", {}};
+        add_cluster(c.atoms, 1.0e13, -1.0e13, 5.0e12);
+        add_cluster(c.atoms, -3.0e9, 2.0, 1.0);
+        for (int i = 0; i < 10; ++i) {
+            c.atoms.add(0x1p60 + 256.0 * i, 0x1p60, -0x1p60, 3.0);  // one double step apart: no overlap
+            c.atoms.add(fmax, -fmax, fmax, 3.0 + 0.1 * i);           // stacked at the float limit
+        }
+        add_cluster(c.atoms, 5.0, 5.0, 5.0);
+        cases.push_back(c);
+    }
+    {
+        Case c{"a span no cell number from the lower bound can hold", {}};
+        c.atoms.add(-1.0e300, 0.0, 0.0, 3.0);
+        c.atoms.add(1.0e300, 0.0, 0.0, 3.0);
+        c.atoms.add(1.0e300, 1.0, 0.0, 3.0);
+        add_cluster(c.atoms, 0.0, 0.0, 0.0);
+        add_cluster(c.atoms, 1.0e16, 4.0, -2.0);
+        for (int i = 0; i < 8; ++i) c.atoms.add(-7.5e200 * i, 3.0e150, 2.0 * i, 2.9);
+        c.atoms.add(nan, 0.0, 0.0, 3.0);
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto grid = ke::surface_neighbours(c.atoms.xyz.data(), c.atoms.radii.data(), c.atoms.size());
+        const auto plain = all_pairs_neighbours(c.atoms);
+        ASSERT_EQ(grid.size(), plain.size());
+        int pairs = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_EQ(grid[i], plain[i]) << "atom " << i;
+            pairs += int(plain[i].size());
+        }
+        EXPECT_GT(pairs, 100) << "the clusters overlap";
+        ke::UnitSphere sphere;
+        const auto out = run_surface(sphere, c.atoms, ke::kSurfaceAtomAreas);
+        const auto expected = brute_force_areas(sphere, c.atoms);
+        ASSERT_EQ(out.atom_areas.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(out.atom_areas[i], expected[i]) << "atom " << i;
+    }
+}
+
 TEST(Surface, RealProteinMatchesThePlainTestExactly)
 {
     const Atoms atoms = read_heavy_atoms(std::string(KELVORN_TEST_DATA) + "/1hel.pdb");
