@@ -9,6 +9,15 @@
 #include <limits>
 #include <new>
 
+// The burial test must round exactly as written (see engine/CMakeLists.txt).
+#if defined(__FAST_MATH__)
+#error "engine/surface.cpp must not be built with -ffast-math: the burial test would round differently"
+#endif
+
+#if defined(__SSE__)
+#include <immintrin.h>
+#endif
+
 namespace kelvorn::engine {
 
 namespace {
@@ -17,6 +26,8 @@ using Vec = std::array<double, 3>;
 
 constexpr double kDegree = 0.017453293;  // radians per degree as the vertex table uses it
 constexpr double kEdgeTolerance = 0.001;
+// Lattice of the burial screen's cells (their dots lie together in the screen's copy of the sphere).
+constexpr int kScreenLattice = 6;
 
 double dot3(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -105,27 +116,40 @@ std::int64_t clamp_cell(double q, std::int64_t n)
     return std::int64_t(q);
 }
 
-// The derived cell table of a lattice-sorted sphere.
+// The cells of the burial screen: the dots grouped by a lattice of kScreenLattice^3 cells, listed
+// with x outermost and z innermost so that consecutive cells are neighbours on the sphere, each with
+// the centre of its dots and the largest distance of a dot from it. The screen keeps its own copy of
+// the dots in cell order with their unit-sphere index.
 void describe_cells(UnitSphere& sphere)
 {
     sphere.cells.clear();
-    const int l3 = sphere.lattice_size * sphere.lattice_size * sphere.lattice_size;
-    std::vector<int> order;
-    for (int c = 0; c < l3; ++c)
-        if (sphere.lattice[c] > 0) order.push_back(c);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return sphere.lattice[l3 + a] < sphere.lattice[l3 + b]; });
-    for (int c : order) {
+    sphere.screen_dots.clear();
+    sphere.screen_index.clear();
+    const int l = kScreenLattice;
+    std::vector<std::vector<int>> members(std::size_t(l) * l * l);
+    for (int d = 0; d < sphere.n_dot; ++d) {
+        int idx[3];
+        for (int a = 0; a < 3; ++a) idx[a] = int(clamp_cell(std::floor((sphere.dots[3 * d + a] + 1.0) * l / 2.0), l));
+        members[std::size_t(idx[2]) + l * (std::size_t(idx[1]) + l * std::size_t(idx[0]))].push_back(d);
+    }
+    for (const std::vector<int>& dots : members) {
+        if (dots.empty()) continue;
         UnitSphere::Cell cell;
-        cell.first = sphere.lattice[l3 + c];
-        cell.count = sphere.lattice[c];
+        cell.first = int(sphere.screen_index.size());
+        cell.count = int(dots.size());
         Vec sum{0.0, 0.0, 0.0};
-        for (int d = cell.first; d < cell.first + cell.count; ++d)
+        for (int d : dots)
             for (int a = 0; a < 3; ++a) sum[a] += sphere.dots[3 * d + a];
         for (int a = 0; a < 3; ++a) cell.centre[a] = sum[a] / cell.count;
         double r2 = 0.0;
-        for (int d = cell.first; d < cell.first + cell.count; ++d)
+        for (int d : dots) {
             r2 = std::max(r2, squared_distance(dot_at(sphere.dots, d), {cell.centre[0], cell.centre[1], cell.centre[2]}));
+            sphere.screen_index.push_back(d);
+            for (int a = 0; a < 3; ++a) sphere.screen_dots.push_back(sphere.dots[3 * d + a]);
+        }
         cell.radius = std::sqrt(r2);
+        for (int a = 0; a < 3; ++a) cell.screen[a] = float(cell.centre[a]);
+        cell.screen[3] = float(cell.radius * (1.0 + 1e-6));
         sphere.cells.push_back(cell);
     }
 }
@@ -310,12 +334,6 @@ bool has_finite_position(const double* xyz)
     return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
 }
 
-// The overlap test of two spheres at squared distance d2, which makes k a neighbour of i. A pair at
-// no finite distance never buries a dot (its burial threshold is NaN) and is no neighbour.
-bool spheres_overlap(double d2, double ri, double rk)
-{
-    return d2 <= std::numeric_limits<double>::max() && (ri + rk) * (ri + rk) >= d2;
-}
 
 // One axis of the atom grid. Cells are numbered from the lower bound of the atoms, which is the
 // usual case, or, when the atoms spread over more cells than the lower bound can number exactly,
@@ -518,77 +536,280 @@ private:
     std::vector<int> slots_;
 };
 
-// One neighbour of the atom in hand: the vector to it and the burial threshold of its sphere.
-struct Neighbours {
-    std::vector<double> vx, vy, vz, threshold, length;
+// The atoms gathered for one grid cell, in arrays for the neighbour test, padded to an even count
+// with entries at a NaN position, which overlap nothing.
+struct Gathered {
     int size = 0;
-    void clear() { size = 0; }
+    std::vector<int> atom;
+    std::vector<double> x, y, z, r;
+
+    void fill(const std::vector<int>& atoms, const double* coordinates, const double* radii)
+    {
+        size = int(atoms.size());
+        const std::size_t padded = atoms.size() + (atoms.size() & 1);
+        if (x.size() < padded) {
+            for (auto* v : {&x, &y, &z, &r}) v->resize(padded);
+            atom.resize(padded);
+        }
+        for (int j = 0; j < size; ++j) {
+            const int k = atoms[j];
+            atom[j] = k;
+            x[j] = coordinates[3 * k];
+            y[j] = coordinates[3 * k + 1];
+            z[j] = coordinates[3 * k + 2];
+            r[j] = radii[k];
+        }
+        if (padded > atoms.size()) {
+            atom[size] = -1;
+            x[size] = y[size] = z[size] = std::numeric_limits<double>::quiet_NaN();
+            r[size] = 0.0;
+        }
+    }
+};
+
+typedef double DoublePair __attribute__((vector_size(2 * sizeof(double))));
+
+DoublePair load_pair(const double* p)
+{
+    DoublePair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The positions in `g` of the neighbours of the atom at (xi, yi, zi) with radius ri, in gathered
+// order; returns their count. A neighbour lies at a finite squared distance d2 with
+// (ri + rk)^2 >= d2 (a pair at no finite distance never buries a dot: its burial threshold is NaN),
+// and is not a sphere on the same centre and no larger: such a sphere buries no dot (u . 0 = 0 is
+// never above its threshold, which is >= 0), and leaving it out keeps atoms stacked on one point
+// from costing every dot a test per atom. This also leaves out the atom itself. Two atoms are
+// tested at a time, each lane with the same double expressions as a single test.
+int find_neighbours(const Gathered& g, double xi, double yi, double zi, double ri, int* found)
+{
+    const DoublePair px = {xi, xi}, py = {yi, yi}, pz = {zi, zi}, pr = {ri, ri};
+    const DoublePair largest = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    const DoublePair zero = {0.0, 0.0};
+    int n = 0;
+    for (int j = 0; j < g.size; j += 2) {
+        const DoublePair vx = load_pair(g.x.data() + j) - px, vy = load_pair(g.y.data() + j) - py,
+                         vz = load_pair(g.z.data() + j) - pz;
+        const DoublePair d2 = vx * vx + vy * vy + vz * vz;
+        const DoublePair rk = load_pair(g.r.data() + j);
+        const DoublePair reach = pr + rk;
+        const auto keep = (d2 <= largest) & (reach * reach >= d2) & ~((d2 == zero) & (rk <= pr));
+        found[n] = j;
+        n += keep[0] & 1;
+        found[n] = j + 1;
+        n += keep[1] & 1;
+    }
+    return n;
+}
+
+// Lanes of the burial screen: GCC and Clang vector types, which lower to the target's SIMD (four
+// floats are one SSE register on every x86-64).
+constexpr int kLanes = 4;
+typedef float FloatLanes __attribute__((vector_size(kLanes * sizeof(float))));
+typedef int MaskLanes __attribute__((vector_size(kLanes * sizeof(int))));
+
+FloatLanes load_lanes(const float* p)
+{
+    FloatLanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// One bit per lane whose mask is set, lane 0 lowest.
+int lane_bits(MaskLanes m)
+{
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(m));
+#else
+    int bits = 0;
+    for (int l = 0; l < kLanes; ++l) bits |= (m[l] & 1) << l;
+    return bits;
+#endif
+}
+
+// For each set of lanes (as lane_bits gives it), the lanes in order: candidates are written four at
+// a time and the count advances by the number of lanes set, without a branch.
+struct LaneList {
+    int lane[kLanes];
+    int count;
+};
+constexpr std::array<LaneList, 1 << kLanes> make_lane_lists()
+{
+    std::array<LaneList, 1 << kLanes> lists{};
+    for (int bits = 0; bits < (1 << kLanes); ++bits) {
+        int n = 0;
+        for (int l = 0; l < kLanes; ++l)
+            if (bits & (1 << l)) lists[bits].lane[n++] = l;
+        lists[bits].count = n;
+    }
+    return lists;
+}
+constexpr std::array<LaneList, 1 << kLanes> kLaneLists = make_lane_lists();
+
+// Screen values stay far from the float range: beyond it a neighbour is never screened out.
+constexpr double kScreenRange = 1e30;
+// The screen's margin, relative to the size of the values: far above the rounding of the float
+// screen (about 1e-6) and of the double dot test (about 1e-15).
+constexpr double kScreenMargin = 1e-5;
+
+// Bounds on cos a, a the half angle of a neighbour's cap (threshold / distance), that sort the
+// neighbours into groups by the size of their caps: the screen tries the larger caps first, as they
+// cover most cells.
+constexpr double kCapGroups[] = {-0.25, 0.15, 0.45};
+constexpr int kCapGroupCount = int(std::size(kCapGroups)) + 2;  // the last holds the wild ones
+
+// The neighbours of the atom in hand: the vector to each and the burial threshold of its sphere, as
+// the dot test uses them, and the same in float with a margin for the lattice-cell screen. They
+// are added as found and put in order of cap size by finish().
+struct Neighbours {
+    int size = 0;
+    std::vector<double> vx, vy, vz, threshold;
+    // Screen values, padded with entries that neither cover nor touch a cell up to a whole number
+    // of lanes: the vector, its length, and the threshold raised and lowered by the margin.
+    std::vector<float> sx, sy, sz, slen, shi, slo;
+    // Neighbours whose values the float screen cannot hold; tried on every dot of an open cell.
+    std::vector<int> wild;
+
+    int padded() const { return (size + kLanes - 1) / kLanes * kLanes; }
+    void clear()
+    {
+        size = 0;
+        wild.clear();
+    }
     void reserve(std::size_t n)
     {
         if (n <= vx.size()) return;
-        vx.resize(n);
-        vy.resize(n);
-        vz.resize(n);
-        threshold.resize(n);
-        length.resize(n);
+        for (auto* v : {&vx, &vy, &vz, &threshold, &found_x, &found_y, &found_z, &found_d2, &found_threshold})
+            v->resize(n);
+        for (auto* v : {&sx, &sy, &sz, &slen, &shi, &slo}) v->resize(n + kLanes);
+        found_group.resize(n);
     }
-    void add(double x, double y, double z, double thr)
+    void add(double x, double y, double z, double d2, double thr)
     {
-        vx[size] = x;
-        vy[size] = y;
-        vz[size] = z;
-        threshold[size] = thr;
-        length[size] = std::sqrt(x * x + y * y + z * z);
+        found_x[size] = x;
+        found_y[size] = y;
+        found_z[size] = z;
+        found_d2[size] = d2;
+        found_threshold[size] = thr;
         ++size;
     }
+    // Puts the neighbours in order of cap size, fills the screen values and pads them.
+    void finish()
+    {
+        int group_size[kCapGroupCount] = {};
+        for (int f = 0; f < size; ++f) {
+            const double len = std::sqrt(found_d2[f]), thr = found_threshold[f];
+            int g = kCapGroupCount - 1;
+            if (len < kScreenRange && std::fabs(thr) < kScreenRange) {
+                const double cos_cap = thr / len;
+                g = 0;
+                for (double bound : kCapGroups) g += cos_cap >= bound;
+            }
+            found_group[f] = g;
+            ++group_size[g];
+        }
+        int next[kCapGroupCount];
+        for (int g = 0, at = 0; g < kCapGroupCount; at += group_size[g], ++g) next[g] = at;
+        for (int f = 0; f < size; ++f) {
+            const int k = next[found_group[f]]++;
+            const double x = found_x[f], y = found_y[f], z = found_z[f], thr = found_threshold[f];
+            vx[k] = x;
+            vy[k] = y;
+            vz[k] = z;
+            threshold[k] = thr;
+            if (found_group[f] < kCapGroupCount - 1) {
+                const double len = std::sqrt(found_d2[f]);
+                const double margin = kScreenMargin * (1.0 + len + std::fabs(thr));
+                set_screen(k, float(x), float(y), float(z), float(len), float(thr + margin), float(thr - margin));
+            } else {
+                set_screen(k, 0.0f, 0.0f, 0.0f, 0.0f, kNever, kNever);
+                wild.push_back(k);
+            }
+        }
+        for (int k = size; k < padded(); ++k) set_screen(k, 0.0f, 0.0f, 0.0f, 0.0f, kNever, kNever);
+    }
+    // The dot test: u . v > threshold.
     bool buries(int k, const double* u) const { return u[0] * vx[k] + u[1] * vy[k] + u[2] * vz[k] > threshold[k]; }
+
+private:
+    static constexpr float kNever = std::numeric_limits<float>::infinity();
+    std::vector<double> found_x, found_y, found_z, found_d2, found_threshold;
+    std::vector<int> found_group;
+    void set_screen(int k, float x, float y, float z, float len, float hi, float lo)
+    {
+        sx[k] = x;
+        sy[k] = y;
+        sz[k] = z;
+        slen[k] = len;
+        shi[k] = hi;
+        slo[k] = lo;
+    }
 };
 
 // Marks the exposed dots of one atom and returns their count. A dot is buried when u . v > threshold
-// for some neighbour. The sphere's lattice cells are screened first: a neighbour whose cap holds a
-// whole cell buries it at once, a neighbour whose cap misses the cell is not tried on its dots. The
-// screen only decides what the dot test would decide, with a margin far above rounding, so the set of
-// exposed dots is the one the plain test over all neighbours gives.
-int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, std::vector<char>& exposed, std::vector<int>& candidates)
+// for some neighbour. The sphere's lattice cells are screened first, in float with a margin: with
+// c the centre of a cell and R the largest distance of its dots from c, a neighbour with
+// c . v - R |v| above its threshold buries every dot of the cell, and one with c . v + R |v| below it
+// buries none. The screen only decides what the dot test would decide, so the exposed dots are those
+// the plain test over all neighbours gives. The neighbour that buried the previous cell, or the
+// previous dot, is tried first.
+int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, int* candidates)
 {
     const int n_dot = sphere.n_dot;
     if (nb.size == 0) {
-        std::fill(exposed.begin(), exposed.begin() + n_dot, char(1));
+        std::fill(exposed, exposed + n_dot, char(1));
         return n_dot;
     }
-    std::fill(exposed.begin(), exposed.begin() + n_dot, char(0));
+    std::fill(exposed, exposed + n_dot, char(0));
+    const int padded = nb.padded();
+    const float *sx = nb.sx.data(), *sy = nb.sy.data(), *sz = nb.sz.data(), *slen = nb.slen.data(),
+                *shi = nb.shi.data(), *slo = nb.slo.data();
+    const double* dots = sphere.screen_dots.data();
+    const int* dot_index = sphere.screen_index.data();
     int count = 0;
-    int last = 0;  // the neighbour that buried the previous dot is tried first
-    const double* dots = sphere.dots.data();
+    int last_cell = 0, last_dot = 0;
     for (const UnitSphere::Cell& cell : sphere.cells) {
-        candidates.clear();
-        bool whole_cell_buried = false;
-        for (int k = 0; k < nb.size; ++k) {
-            const double cv = cell.centre[0] * nb.vx[k] + cell.centre[1] * nb.vy[k] + cell.centre[2] * nb.vz[k];
-            const double spread = cell.radius * nb.length[k];
-            const double margin = 1e-9 * (1.0 + nb.length[k] + std::fabs(nb.threshold[k]));
-            if (cv - spread > nb.threshold[k] + margin) {
-                whole_cell_buried = true;
-                last = k;
+        const float cx = cell.screen[0], cy = cell.screen[1], cz = cell.screen[2], cr = cell.screen[3];
+        {
+            const int k = last_cell;
+            if (cx * sx[k] + cy * sy[k] + cz * sz[k] - cr * slen[k] > shi[k]) continue;
+        }
+        const FloatLanes lx = {cx, cx, cx, cx}, ly = {cy, cy, cy, cy}, lz = {cz, cz, cz, cz}, lr = {cr, cr, cr, cr};
+        int n = 0;
+        int buried_by = -1;
+        for (int base = 0; base < padded; base += kLanes) {
+            const FloatLanes cv = lx * load_lanes(sx + base) + ly * load_lanes(sy + base) + lz * load_lanes(sz + base);
+            const FloatLanes spread = lr * load_lanes(slen + base);
+            const int covers = lane_bits((cv - spread) > load_lanes(shi + base));
+            if (covers != 0) {
+                buried_by = base + std::countr_zero(unsigned(covers));
                 break;
             }
-            if (cv + spread + margin >= nb.threshold[k]) candidates.push_back(k);
+            const LaneList& touches = kLaneLists[lane_bits((cv + spread) >= load_lanes(slo + base))];
+            for (int l = 0; l < kLanes; ++l) candidates[n + l] = base + touches.lane[l];
+            n += touches.count;
         }
-        if (whole_cell_buried) continue;
+        if (buried_by >= 0) {
+            last_cell = buried_by;
+            continue;
+        }
+        for (int k : nb.wild) candidates[n++] = k;
         const int end = cell.first + cell.count;
         for (int d = cell.first; d < end; ++d) {
             const double* u = dots + 3 * d;
-            if (nb.buries(last, u)) continue;
+            if (nb.buries(last_dot, u)) continue;
             bool buried = false;
-            for (int k : candidates) {
-                if (nb.buries(k, u)) {
-                    last = k;
+            for (int c = 0; c < n; ++c) {
+                if (nb.buries(candidates[c], u)) {
+                    last_dot = candidates[c];
                     buried = true;
                     break;
                 }
             }
             if (!buried) {
-                exposed[d] = 1;
+                exposed[dot_index[d]] = 1;
                 ++count;
             }
         }
@@ -639,29 +860,28 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
         const AtomGrid grid(coordinates, radii, n_atom);
 
         std::vector<int> gathered;
+        Gathered near;
+        std::vector<int> found;
         Neighbours nb;
         std::vector<char> exposed(static_cast<std::size_t>(n_dot));
         std::vector<int> candidates;
 
         double total = 0.0, volume_sum = 0.0;
         // Area, dots and volume share of atom i, whose neighbours are among `near`.
-        auto measure = [&](int i, const std::vector<int>& near) {
+        auto measure = [&](int i) {
             const double xi = coordinates[3 * i], yi = coordinates[3 * i + 1], zi = coordinates[3 * i + 2];
             const double ri = radii[i];
             nb.clear();
-            for (int k : near) {
-                if (k == i) continue;
-                const double vx = coordinates[3 * k] - xi, vy = coordinates[3 * k + 1] - yi,
-                             vz = coordinates[3 * k + 2] - zi;
+            const int n_found = find_neighbours(near, xi, yi, zi, ri, found.data());
+            for (int f = 0; f < n_found; ++f) {
+                const int j = found[f];
+                const double vx = near.x[j] - xi, vy = near.y[j] - yi, vz = near.z[j] - zi;
                 const double d2 = vx * vx + vy * vy + vz * vz;
-                const double rk = radii[k];
-                // A sphere on the same centre and no larger buries no dot (u . 0 = 0 is never
-                // above its threshold, which is >= 0): leaving it out changes no result but
-                // keeps atoms stacked on one point from costing every dot a test per atom.
-                if (d2 == 0.0 && rk <= ri) continue;
-                if (spheres_overlap(d2, ri, rk)) nb.add(vx, vy, vz, (d2 + ri * ri - rk * rk) / (2.0 * ri));
+                const double rk = near.r[j];
+                nb.add(vx, vy, vz, d2, (d2 + ri * ri - rk * rk) / (2.0 * ri));
             }
-            const int n_exposed = mark_exposed(sphere, nb, exposed, candidates);
+            nb.finish();
+            const int n_exposed = mark_exposed(sphere, nb, exposed.data(), candidates.data());
             const double area = ri * ri * area_per_dot * n_exposed;
             total += area;
             if (want_areas) atom_areas[i] = area;
@@ -683,11 +903,14 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
             }
         };
 
-        for (int i : loose) measure(i, gathered);
+        for (int i : loose) measure(i);
         for (int c = 0; c < grid.cell_count(); ++c) {
             grid.gather(c, gathered);
+            near.fill(gathered, coordinates, radii);
             nb.reserve(gathered.size());
-            for (int p = grid.cell_begin(c); p < grid.cell_end(c); ++p) measure(grid.placed(p), gathered);
+            if (found.size() < gathered.size() + 2) found.resize(gathered.size() + 2);
+            if (candidates.size() < gathered.size() + kLanes) candidates.resize(gathered.size() + kLanes);
+            for (int p = grid.cell_begin(c); p < grid.cell_end(c); ++p) measure(grid.placed(p));
         }
 
         out.total_area = total;
@@ -708,18 +931,17 @@ std::vector<std::vector<int>> surface_neighbours(const double* coordinates, cons
     std::vector<std::vector<int>> out(static_cast<std::size_t>(std::max(n_atom, 0)));
     if (n_atom <= 0) return out;
     const AtomGrid grid(coordinates, radii, n_atom);
-    std::vector<int> gathered;
+    std::vector<int> gathered, found;
+    Gathered near;
     for (int c = 0; c < grid.cell_count(); ++c) {
         grid.gather(c, gathered);
+        near.fill(gathered, coordinates, radii);
+        found.resize(gathered.size() + 2);
         for (int p = grid.cell_begin(c); p < grid.cell_end(c); ++p) {
             const int i = grid.placed(p);
-            const double* xi = coordinates + 3 * i;
-            for (int k : gathered) {
-                if (k == i) continue;
-                const double* xk = coordinates + 3 * k;
-                const double vx = xk[0] - xi[0], vy = xk[1] - xi[1], vz = xk[2] - xi[2];
-                if (spheres_overlap(vx * vx + vy * vy + vz * vz, radii[i], radii[k])) out[i].push_back(k);
-            }
+            const int n = find_neighbours(near, coordinates[3 * i], coordinates[3 * i + 1], coordinates[3 * i + 2],
+                                          radii[i], found.data());
+            for (int f = 0; f < n; ++f) out[i].push_back(near.atom[found[f]]);
             std::sort(out[i].begin(), out[i].end());
         }
     }

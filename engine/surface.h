@@ -41,15 +41,19 @@ struct UnitSphere {
     double cell_edge = 0.0;    // 2 / L
     std::vector<int> lattice;  // 2 L^3 + 1 ints: dots per cell (first L^3), then first dot per cell
 
-    // Derived from the lattice sort, for the burial search: the non-empty cells in dot order, each
-    // with the centre of its dots and the largest distance of one of its dots from that centre.
+    // Derived for the burial search: the dots grouped into the non-empty cells of a lattice, each
+    // cell with the centre of its dots and the largest distance of one of its dots from that centre;
+    // the dots in that grouping (x, y, z each) and the index of each in `dots`.
     struct Cell {
         int first = 0;
         int count = 0;
         double centre[3] = {0.0, 0.0, 0.0};
         double radius = 0.0;
+        float screen[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // centre and radius (rounded up) in float
     };
     std::vector<Cell> cells;
+    std::vector<double> screen_dots;
+    std::vector<int> screen_index;
 };
 
 // Areas, volume and dots returned by nsc_dclm; only the parts the mode asks for are written.
@@ -93,7 +97,8 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
              int density, int mode, SurfaceResult& out);
 
 // The neighbours of every atom as the surface's grid finds them: for atom i, every atom k != i at a
-// finite squared distance d^2 with (ri + rk)^2 >= d^2, in ascending order. An atom with a non-finite
+// finite squared distance d^2 with (ri + rk)^2 >= d^2, in ascending order, except a sphere on the
+// same centre and no larger (d^2 = 0, rk <= ri), which buries no dot. An atom with a non-finite
 // coordinate has none.
 std::vector<std::vector<int>> surface_neighbours(const double* coordinates, const double* radii, int n_atom);
 

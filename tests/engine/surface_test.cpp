@@ -310,7 +310,8 @@ TEST(Surface, NonFiniteCoordinatesDoNotBreakTheGrid)
 
 namespace {
 
-// The plain definition of the neighbours: every other atom at a finite distance whose sphere overlaps.
+// The plain definition of the neighbours: every other atom at a finite distance whose sphere
+// overlaps, but for a sphere on the same centre and no larger.
 std::vector<std::vector<int>> all_pairs_neighbours(const Atoms& atoms)
 {
     std::vector<std::vector<int>> out(atoms.size());
@@ -323,7 +324,7 @@ std::vector<std::vector<int>> all_pairs_neighbours(const Atoms& atoms)
                 d2 += v * v;
             }
             const double r = atoms.radii[i] + atoms.radii[k];
-            if (std::isfinite(d2) && r * r >= d2) out[i].push_back(k);
+            if (std::isfinite(d2) && r * r >= d2 && !(d2 == 0.0 && atoms.radii[k] <= atoms.radii[i])) out[i].push_back(k);
         }
     return out;
 }
