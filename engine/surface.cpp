@@ -401,11 +401,10 @@ public:
         }
         // Two spheres overlap only when their centres are at most |ri + rk| <= 2 rmax apart; the
         // reach adds a margin for the rounding of the overlap test. Below 2^-500 the squares in
-        // that test lose their relative precision, so such radii get cells of edge 1; when the
-        // square of 2 rmax overflows, every pair at a finite distance overlaps.
+        // that test lose their relative precision (they underflow), so such radii get cells of
+        // edge 1. (When the square of 2 rmax overflows, the reach is beyond any finite distance.)
         const double g = 2.0 * rmax >= 0x1p-500 ? 2.0 * rmax : 1.0;
-        reach_ = g * g <= std::numeric_limits<double>::max() ? g * (1.0 + 0x1p-40)
-                                                            : std::numeric_limits<double>::infinity();
+        reach_ = g * (1.0 + 0x1p-40);
         for (int a = 0; a < 3; ++a) {
             GridAxis& axis = axes_[a];
             const double extent = hi[a] - lo[a];
@@ -579,10 +578,11 @@ DoublePair load_pair(const double* p)
 // The positions in `g` of the neighbours of the atom at (xi, yi, zi) with radius ri, in gathered
 // order; returns their count. A neighbour lies at a finite squared distance d2 with
 // (ri + rk)^2 >= d2 (a pair at no finite distance never buries a dot: its burial threshold is NaN),
-// and is not a sphere on the same centre and no larger: such a sphere buries no dot (u . 0 = 0 is
-// never above its threshold, which is >= 0), and leaving it out keeps atoms stacked on one point
-// from costing every dot a test per atom. This also leaves out the atom itself. Two atoms are
-// tested at a time, each lane with the same double expressions as a single test.
+// and is not a sphere on the same centre (v = 0) and no larger (|rk| <= ri): such a sphere buries
+// no dot (u . 0 = 0 is never above its threshold, (ri^2 - rk^2) / (2 ri) >= 0), and leaving it out
+// keeps atoms stacked on one point from costing every dot a test per atom. This also leaves out the
+// atom itself. Two atoms are tested at a time, each lane with the same double expressions as a
+// single test.
 int find_neighbours(const Gathered& g, double xi, double yi, double zi, double ri, int* found)
 {
     const DoublePair px = {xi, xi}, py = {yi, yi}, pz = {zi, zi}, pr = {ri, ri};
@@ -595,7 +595,8 @@ int find_neighbours(const Gathered& g, double xi, double yi, double zi, double r
         const DoublePair d2 = vx * vx + vy * vy + vz * vz;
         const DoublePair rk = load_pair(g.r.data() + j);
         const DoublePair reach = pr + rk;
-        const auto keep = (d2 <= largest) & (reach * reach >= d2) & ~((d2 == zero) & (rk <= pr));
+        const auto stacked = (vx == zero) & (vy == zero) & (vz == zero) & (rk <= pr) & (-rk <= pr);
+        const auto keep = (d2 <= largest) & (reach * reach >= d2) & ~stacked;
         found[n] = j;
         n += keep[0] & 1;
         found[n] = j + 1;

@@ -98,8 +98,8 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
 
 // The neighbours of every atom as the surface's grid finds them: for atom i, every atom k != i at a
 // finite squared distance d^2 with (ri + rk)^2 >= d^2, in ascending order, except a sphere on the
-// same centre and no larger (d^2 = 0, rk <= ri), which buries no dot. An atom with a non-finite
-// coordinate has none.
+// same centre and no larger (|rk| <= ri), which buries no dot. An atom with a non-finite coordinate
+// has none.
 std::vector<std::vector<int>> surface_neighbours(const double* coordinates, const double* radii, int n_atom);
 
 // Accessible area of every residue of every valid chain into its props: the sum over its atoms

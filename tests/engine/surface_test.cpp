@@ -8,44 +8,14 @@
 #include <vector>
 
 #include "engine/surface.h"
+#include "surface_test_support.h"
 
 namespace ke = kelvorn::engine;
 
 namespace {
 
-struct Atoms {
-    std::vector<double> xyz;
-    std::vector<double> radii;
-    void add(double x, double y, double z, double r)
-    {
-        xyz.insert(xyz.end(), {x, y, z});
-        radii.push_back(r);
-    }
-    int size() const { return int(radii.size()); }
-};
-
-// Heavy atoms of the first model of a PDB file, with the engine's radii plus the probe.
-Atoms read_heavy_atoms(const std::string& path)
-{
-    Atoms atoms;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("ENDMDL", 0) == 0) break;
-        if (line.rfind("ATOM", 0) != 0 || line.size() < 54) continue;
-        std::string name = line.substr(12, 4);
-        name.erase(0, name.find_first_not_of(' '));
-        name.erase(name.find_last_not_of(' ') + 1);
-        const char c0 = name[0];
-        const bool hydrogen = c0 == 'H' || c0 == 'D' || c0 == 'T' || c0 == 'Q' ||
-                              (std::isdigit(static_cast<unsigned char>(c0)) && name.size() > 1 &&
-                               std::string("HDTQ").find(name[1]) != std::string::npos);
-        if (hydrogen) continue;
-        atoms.add(std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8)),
-                  ke::atom_radius(name.c_str()) + ke::kProbeRadius);
-    }
-    return atoms;
-}
+using kelvorn::engine::surface_testing::Atoms;
+using kelvorn::engine::surface_testing::read_heavy_atoms;
 
 // The plain test: a dot is exposed when no other sphere holds it, every pair of atoms tried.
 std::vector<double> brute_force_areas(const ke::UnitSphere& sphere, const Atoms& atoms)
@@ -319,12 +289,15 @@ std::vector<std::vector<int>> all_pairs_neighbours(const Atoms& atoms)
         for (int k = 0; k < atoms.size(); ++k) {
             if (k == i) continue;
             double d2 = 0.0;
+            bool same_centre = true;
             for (int a = 0; a < 3; ++a) {
                 const double v = atoms.xyz[3 * k + a] - atoms.xyz[3 * i + a];
                 d2 += v * v;
+                same_centre = same_centre && v == 0.0;
             }
             const double r = atoms.radii[i] + atoms.radii[k];
-            if (std::isfinite(d2) && r * r >= d2 && !(d2 == 0.0 && atoms.radii[k] <= atoms.radii[i])) out[i].push_back(k);
+            const bool no_larger = std::fabs(atoms.radii[k]) <= atoms.radii[i];
+            if (std::isfinite(d2) && r * r >= d2 && !(same_centre && no_larger)) out[i].push_back(k);
         }
     return out;
 }
@@ -418,6 +391,27 @@ TEST(Surface, RealProteinMatchesThePlainTestExactly)
     // The same sphere is reused by a second call and gives the same areas.
     const auto again = run_surface(sphere, atoms, ke::kSurfaceAtomAreas);
     EXPECT_EQ(again.atom_areas, out.atom_areas);
+}
+
+TEST(Surface, AKeptSphereGivesWhatAFreshOneGives)
+{
+    // One sphere kept over calls of other densities and other atoms, as an engine keeps it over
+    // its runs: it is rebuilt, screen cells included, whenever the density changes.
+    const Atoms protein = read_heavy_atoms(std::string(KELVORN_TEST_DATA) + "/1hel.pdb");
+    Atoms blob;
+    for (int i = 0; i < 40; ++i) blob.add(1.1 * (i % 4), 1.3 * ((i / 4) % 3), 0.9 * (i / 12), 3.0 + 0.05 * i);
+    ke::UnitSphere kept;
+    const struct { const Atoms* atoms; int density; } calls[] = {
+        {&protein, 600}, {&blob, 32}, {&protein, 600}, {&blob, 2000}, {&blob, 600}, {&protein, 12}, {&protein, 600}};
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.density);
+        ke::UnitSphere fresh;
+        const auto expected = run_surface(fresh, *call.atoms, ke::kSurfaceAtomAreas, call.density);
+        const auto got = run_surface(kept, *call.atoms, ke::kSurfaceAtomAreas, call.density);
+        EXPECT_EQ(kept.n_dot, fresh.n_dot);
+        EXPECT_EQ(got.atom_areas, expected.atom_areas);
+        EXPECT_EQ(got.total_area, expected.total_area);
+    }
 }
 
 namespace {
