@@ -28,6 +28,7 @@ constexpr double kDegree = 0.017453293;  // radians per degree as the vertex tab
 constexpr double kEdgeTolerance = 0.001;
 // Lattice of the burial screen's cells (their dots lie together in the screen's copy of the sphere).
 constexpr int kScreenLattice = 6;
+constexpr int kScreenBands = 5;
 
 double dot3(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -152,6 +153,19 @@ void describe_cells(UnitSphere& sphere)
         cell.screen[3] = float(cell.radius * (1.0 + 1e-6));
         sphere.cells.push_back(cell);
     }
+    // Visit the cells along a path over the sphere, so that each lies beside the one before: bands
+    // of polar angle, each run through in azimuth, one way and then back.
+    const double pi = 3.14159265358979323846;
+    auto band = [&](const UnitSphere::Cell& c) {
+        const double len = std::sqrt(c.centre[0] * c.centre[0] + c.centre[1] * c.centre[1] + c.centre[2] * c.centre[2]);
+        return std::min(int(std::acos(std::clamp(c.centre[2] / len, -1.0, 1.0)) / pi * kScreenBands), kScreenBands - 1);
+    };
+    auto azimuth = [](const UnitSphere::Cell& c) { return std::atan2(c.centre[1], c.centre[0]); };
+    std::stable_sort(sphere.cells.begin(), sphere.cells.end(), [&](const UnitSphere::Cell& a, const UnitSphere::Cell& b) {
+        const int ba = band(a), bb = band(b);
+        if (ba != bb) return ba < bb;
+        return ba % 2 == 0 ? azimuth(a) < azimuth(b) : azimuth(a) > azimuth(b);
+    });
 }
 
 }  // namespace
@@ -678,39 +692,37 @@ struct Neighbours {
     {
         size = 0;
         wild.clear();
+        for (int& n : group_size) n = 0;
     }
     void reserve(std::size_t n)
     {
         if (n <= vx.size()) return;
-        for (auto* v : {&vx, &vy, &vz, &threshold, &found_x, &found_y, &found_z, &found_d2, &found_threshold})
+        for (auto* v : {&vx, &vy, &vz, &threshold, &found_x, &found_y, &found_z, &found_len, &found_threshold})
             v->resize(n);
         for (auto* v : {&sx, &sy, &sz, &slen, &shi, &slo}) v->resize(n + kLanes);
         found_group.resize(n);
     }
     void add(double x, double y, double z, double d2, double thr)
     {
+        const double len = std::sqrt(d2);
+        int g = kCapGroupCount - 1;
+        if (len < kScreenRange && std::fabs(thr) < kScreenRange) {
+            const double cos_cap = thr / len;
+            g = 0;
+            for (double bound : kCapGroups) g += cos_cap >= bound;
+        }
         found_x[size] = x;
         found_y[size] = y;
         found_z[size] = z;
-        found_d2[size] = d2;
+        found_len[size] = len;
         found_threshold[size] = thr;
+        found_group[size] = g;
+        ++group_size[g];
         ++size;
     }
     // Puts the neighbours in order of cap size, fills the screen values and pads them.
     void finish()
     {
-        int group_size[kCapGroupCount] = {};
-        for (int f = 0; f < size; ++f) {
-            const double len = std::sqrt(found_d2[f]), thr = found_threshold[f];
-            int g = kCapGroupCount - 1;
-            if (len < kScreenRange && std::fabs(thr) < kScreenRange) {
-                const double cos_cap = thr / len;
-                g = 0;
-                for (double bound : kCapGroups) g += cos_cap >= bound;
-            }
-            found_group[f] = g;
-            ++group_size[g];
-        }
         int next[kCapGroupCount];
         for (int g = 0, at = 0; g < kCapGroupCount; at += group_size[g], ++g) next[g] = at;
         for (int f = 0; f < size; ++f) {
@@ -721,7 +733,7 @@ struct Neighbours {
             vz[k] = z;
             threshold[k] = thr;
             if (found_group[f] < kCapGroupCount - 1) {
-                const double len = std::sqrt(found_d2[f]);
+                const double len = found_len[f];
                 const double margin = kScreenMargin * (1.0 + len + std::fabs(thr));
                 set_screen(k, float(x), float(y), float(z), float(len), float(thr + margin), float(thr - margin));
             } else {
@@ -736,8 +748,9 @@ struct Neighbours {
 
 private:
     static constexpr float kNever = std::numeric_limits<float>::infinity();
-    std::vector<double> found_x, found_y, found_z, found_d2, found_threshold;
+    std::vector<double> found_x, found_y, found_z, found_len, found_threshold;
     std::vector<int> found_group;
+    int group_size[kCapGroupCount] = {};
     void set_screen(int k, float x, float y, float z, float len, float hi, float lo)
     {
         sx[k] = x;
