@@ -609,12 +609,18 @@ int find_neighbours(const Gathered& g, double xi, double yi, double zi, double r
         const DoublePair d2 = vx * vx + vy * vy + vz * vz;
         const DoublePair rk = load_pair(g.r.data() + j);
         const DoublePair reach = pr + rk;
-        const auto stacked = (vx == zero) & (vy == zero) & (vz == zero) & (rk <= pr) & (-rk <= pr);
-        const auto keep = (d2 <= largest) & (reach * reach >= d2) & ~stacked;
+        const auto at_zero = d2 == zero;  // the atom itself, a stacked sphere, or an underflow
+        const auto keep = (d2 <= largest) & (reach * reach >= d2) & ~at_zero;
         found[n] = j;
         n += keep[0] & 1;
         found[n] = j + 1;
         n += keep[1] & 1;
+        if ((at_zero[0] | at_zero[1]) != 0) {
+            for (int l = 0; l < 2; ++l) {
+                const bool stacked = vx[l] == 0.0 && vy[l] == 0.0 && vz[l] == 0.0 && std::fabs(rk[l]) <= ri;
+                if (at_zero[l] && !stacked && reach[l] * reach[l] >= 0.0) found[n++] = j + l;
+            }
+        }
     }
     return n;
 }
