@@ -18,38 +18,11 @@
 namespace ke = kelvorn::engine;
 using kelvorn::engine::surface_testing::Atoms;
 using kelvorn::engine::surface_testing::read_heavy_atoms;
+using kelvorn::engine::surface_testing::reference_exposed;
 
 namespace {
 
 using Dot = std::array<double, 3>;
-
-// Exposed dots per atom by the plain definition: dot u of atom i is buried when u . v > threshold
-// for some atom k != i with (ri + rk)^2 >= d^2, v the vector from i to k.
-std::vector<std::vector<int>> reference_exposed(const ke::UnitSphere& sphere, const Atoms& atoms)
-{
-    const int n = atoms.size();
-    std::vector<std::vector<int>> exposed(n);
-    for (int i = 0; i < n; ++i) {
-        const double* xi = &atoms.xyz[3 * i];
-        const double ri = atoms.radii[i];
-        std::vector<std::array<double, 4>> neighbours;
-        for (int k = 0; k < n; ++k) {
-            if (k == i) continue;
-            const double* xk = &atoms.xyz[3 * k];
-            const double vx = xk[0] - xi[0], vy = xk[1] - xi[1], vz = xk[2] - xi[2];
-            const double d2 = vx * vx + vy * vy + vz * vz;
-            const double rk = atoms.radii[k];
-            if ((ri + rk) * (ri + rk) >= d2) neighbours.push_back({vx, vy, vz, (d2 + ri * ri - rk * rk) / (2.0 * ri)});
-        }
-        for (int d = 0; d < sphere.n_dot; ++d) {
-            const double* u = &sphere.dots[3 * d];
-            bool buried = false;
-            for (const auto& v : neighbours) buried = buried || u[0] * v[0] + u[1] * v[1] + u[2] * v[2] > v[3];
-            if (!buried) exposed[i].push_back(d);
-        }
-    }
-    return exposed;
-}
 
 // Dots with a NaN coordinate are only counted; the others are compared as a sorted list.
 struct DotSet {

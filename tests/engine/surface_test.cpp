@@ -20,35 +20,11 @@ using kelvorn::engine::surface_testing::read_heavy_atoms;
 // The plain test: a dot is exposed when no other sphere holds it, every pair of atoms tried.
 std::vector<double> brute_force_areas(const ke::UnitSphere& sphere, const Atoms& atoms)
 {
-    const int n = atoms.size();
+    const auto exposed = ke::surface_testing::reference_exposed(sphere, atoms);
     const double area_per_dot = ke::kFourPi / sphere.n_dot;
-    std::vector<double> areas(n);
-    for (int i = 0; i < n; ++i) {
-        const double* xi = &atoms.xyz[3 * i];
-        const double ri = atoms.radii[i];
-        struct Nb { double v[3]; double thr; };
-        std::vector<Nb> nbs;
-        for (int k = 0; k < n; ++k) {
-            if (k == i) continue;
-            const double* xk = &atoms.xyz[3 * k];
-            const double v0 = xk[0] - xi[0], v1 = xk[1] - xi[1], v2 = xk[2] - xi[2];
-            const double d2 = v0 * v0 + v1 * v1 + v2 * v2;
-            const double rk = atoms.radii[k];
-            if ((ri + rk) * (ri + rk) >= d2) nbs.push_back({{v0, v1, v2}, (d2 + ri * ri - rk * rk) / (2.0 * ri)});
-        }
-        int exposed = 0;
-        for (int d = 0; d < sphere.n_dot; ++d) {
-            const double* u = &sphere.dots[3 * d];
-            bool buried = false;
-            for (const Nb& nb : nbs)
-                if (u[0] * nb.v[0] + u[1] * nb.v[1] + u[2] * nb.v[2] > nb.thr) {
-                    buried = true;
-                    break;
-                }
-            if (!buried) ++exposed;
-        }
-        areas[i] = ri * ri * area_per_dot * exposed;
-    }
+    std::vector<double> areas(atoms.size());
+    for (int i = 0; i < atoms.size(); ++i)
+        areas[i] = atoms.radii[i] * atoms.radii[i] * area_per_dot * double(exposed[i].size());
     return areas;
 }
 
