@@ -166,6 +166,13 @@ void describe_cells(UnitSphere& sphere)
         if (ba != bb) return ba < bb;
         return ba % 2 == 0 ? azimuth(a) < azimuth(b) : azimuth(a) > azimuth(b);
     });
+    // The cells' screen values by coordinate, padded to whole registers with cells nothing covers.
+    const std::size_t padded = (sphere.cells.size() + 7) / 8 * 8;
+    sphere.cell_screen.assign(4 * padded, 0.0f);
+    for (std::size_t c = 0; c < padded; ++c)
+        for (int a = 0; a < 4; ++a)
+            sphere.cell_screen[a * padded + c] =
+                c < sphere.cells.size() ? sphere.cells[c].screen[a] : (a == 3 ? -std::numeric_limits<float>::infinity() : 0.0f);
 }
 
 }  // namespace
@@ -775,7 +782,8 @@ private:
 // buries none. The screen only decides what the dot test would decide, so the exposed dots are those
 // the plain test over all neighbours gives. The neighbour that buried the previous cell, or the
 // previous dot, is tried first.
-int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, int* candidates)
+int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, int* candidates,
+                 std::uint64_t* covered_cells)
 {
     const int n_dot = sphere.n_dot;
     if (nb.size == 0) {
@@ -789,13 +797,36 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
     const double* dots = sphere.screen_dots.data();
     const int* dot_index = sphere.screen_index.data();
     int count = 0;
-    int last_cell = 0, last_dot = 0;
-    for (const UnitSphere::Cell& cell : sphere.cells) {
-        const float cx = cell.screen[0], cy = cell.screen[1], cz = cell.screen[2], cr = cell.screen[3];
-        {
-            const int k = last_cell;
-            if (cx * sx[k] + cy * sy[k] + cz * sz[k] - cr * slen[k] > shi[k]) continue;
+    int last_dot = 0;
+    // Cells known to be buried whole: each neighbour found to cover a cell is tried on every cell
+    // still to come.
+    const int n_cells = int(sphere.cells.size());
+    const std::size_t cell_stride = sphere.cell_screen.size() / 4;
+    const float* cell_x = sphere.cell_screen.data();
+    const float *cell_y = cell_x + cell_stride, *cell_z = cell_y + cell_stride, *cell_r = cell_z + cell_stride;
+    std::uint64_t* covered = covered_cells;
+    std::fill(covered, covered + (n_cells + 63) / 64, std::uint64_t(0));
+    auto cover_cells = [&](int k, int from) {
+        const FloatLanes vx = {sx[k], sx[k], sx[k], sx[k]}, vy = {sy[k], sy[k], sy[k], sy[k]},
+                         vz = {sz[k], sz[k], sz[k], sz[k]}, len = {slen[k], slen[k], slen[k], slen[k]},
+                         hi = {shi[k], shi[k], shi[k], shi[k]};
+        for (int c = from / kLanes * kLanes; c < n_cells; c += kLanes) {
+            const FloatLanes cv = load_lanes(cell_x + c) * vx + load_lanes(cell_y + c) * vy + load_lanes(cell_z + c) * vz;
+            covered[c / 64] |= std::uint64_t(lane_bits(cv - load_lanes(cell_r + c) * len > hi)) << (c % 64);
         }
+    };
+    for (int ci = 0; ci < n_cells; ++ci) {
+        // The next cell not yet known to be buried.
+        std::uint64_t open = ~covered[ci / 64] >> (ci % 64);
+        while (open == 0 && (ci | 63) + 1 < n_cells) {
+            ci = (ci | 63) + 1;
+            open = ~covered[ci / 64];
+        }
+        if (open == 0) break;
+        ci += std::countr_zero(open);
+        if (ci >= n_cells) break;
+        const UnitSphere::Cell& cell = sphere.cells[ci];
+        const float cx = cell.screen[0], cy = cell.screen[1], cz = cell.screen[2], cr = cell.screen[3];
         const FloatLanes lx = {cx, cx, cx, cx}, ly = {cy, cy, cy, cy}, lz = {cz, cz, cz, cz}, lr = {cr, cr, cr, cr};
         int n = 0;
         int buried_by = -1;
@@ -812,7 +843,7 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
             n += touches.count;
         }
         if (buried_by >= 0) {
-            last_cell = buried_by;
+            cover_cells(buried_by, ci + 1);
             continue;
         }
         for (int k : nb.wild) candidates[n++] = k;
@@ -885,6 +916,7 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
         Neighbours nb;
         std::vector<char> exposed(static_cast<std::size_t>(n_dot));
         std::vector<int> candidates;
+        std::vector<std::uint64_t> covered_cells((sphere.cells.size() + 63) / 64 + 1);
 
         double total = 0.0, volume_sum = 0.0;
         // Area, dots and volume share of atom i, whose neighbours are among `near`.
@@ -901,7 +933,7 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
                 nb.add(vx, vy, vz, d2, (d2 + ri * ri - rk * rk) / (2.0 * ri));
             }
             nb.finish();
-            const int n_exposed = mark_exposed(sphere, nb, exposed.data(), candidates.data());
+            const int n_exposed = mark_exposed(sphere, nb, exposed.data(), candidates.data(), covered_cells.data());
             const double area = ri * ri * area_per_dot * n_exposed;
             total += area;
             if (want_areas) atom_areas[i] = area;

@@ -54,6 +54,9 @@ struct UnitSphere {
     std::vector<Cell> cells;
     std::vector<double> screen_dots;
     std::vector<int> screen_index;
+    // The cells' screen values by coordinate: centre x, y, z and radius, each padded to a multiple
+    // of 8 cells with cells that nothing covers.
+    std::vector<float> cell_screen;
 };
 
 // Areas, volume and dots returned by nsc_dclm; only the parts the mode asks for are written.
