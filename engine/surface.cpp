@@ -720,9 +720,8 @@ struct Neighbours {
         const double len = std::sqrt(d2);
         int g = kCapGroupCount - 1;
         if (len < kScreenRange && std::fabs(thr) < kScreenRange) {
-            const double cos_cap = thr / len;
             g = 0;
-            for (double bound : kCapGroups) g += cos_cap >= bound;
+            for (double bound : kCapGroups) g += thr >= bound * len;  // cos a = thr / len
         }
         found_x[size] = x;
         found_y[size] = y;
