@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -163,6 +164,47 @@ void BM_SurfaceCorpus(benchmark::State& state)
     state.counters["structures"] = double(structures.size());
 }
 BENCHMARK(BM_SurfaceCorpus)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Hostile shapes beside the largest corpus structure, per atom: atoms whose coordinates are all NaN
+// (a file of "nan.000" fields), and atoms scattered so far apart that none overlaps another
+// (exponent text such as "1234.e10"). Each should cost no more per atom than the real structure.
+enum class Shape { kLargestReal, kNonFinite, kFarApart };
+
+void BM_SurfaceShape(benchmark::State& state)
+{
+    const Shape shape = Shape(state.range(0));
+    std::vector<double> xyz, radii;
+    if (shape == Shape::kLargestReal) {
+        BenchStructure s;
+        if (!read_structure(std::string(KELVORN_SHARED_DATA) + "/pdb/pdb3o21.pdb", s)) {
+            state.SkipWithError("pdb3o21.pdb not in the shared corpus");
+            return;
+        }
+        xyz = s.xyz;
+        radii = s.radii;
+    } else {
+        const int n = 40000;
+        unsigned seed = 7;
+        auto next = [&] {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % 19999) - 9999;
+        };
+        for (int i = 0; i < n; ++i) {
+            for (int a = 0; a < 3; ++a)
+                xyz.push_back(shape == Shape::kNonFinite ? std::nan("") : double(float(next() * 1e10)));
+            radii.push_back(ke::atom_radius(i % 4 == 1 ? "CA" : "C") + ke::kProbeRadius);
+        }
+    }
+    ke::UnitSphere sphere;
+    for (auto _ : state) {
+        ke::SurfaceResult out;
+        ke::nsc_dclm(sphere, xyz.data(), radii.data(), int(radii.size()), ke::kAreaDotDensity, ke::kSurfaceAtomAreas,
+                     out);
+        benchmark::DoNotOptimize(out.total_area);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(radii.size()));
+}
+BENCHMARK(BM_SurfaceShape)->ArgName("shape")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -70,6 +70,8 @@ int AssignEngine::run_with_options(const EngineOptions& options)
     try {
         run = std::make_unique<RunRecords>();
         run->options = options;
+        if (!unit_sphere_) unit_sphere_ = std::make_unique<UnitSphere>();
+        run->unit_sphere = unit_sphere_.get();
         return run_pipeline(*run, results);
     } catch (const RunStopped& stop) {
         messages_of(options).write(Stream::err, stop.message());
@@ -168,7 +170,8 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
 
     // Solvent-accessible area (on by default; feeds no assignment stage).
     if (options.area) {
-        compute_residue_area(chains, messages_of(options));
+        if (run.unit_sphere) compute_residue_area(chains, *run.unit_sphere, messages_of(options));
+        else compute_residue_area(chains, messages_of(options));
     }
 
     // Assignment, chain by chain: helices of i, sheets of (i, j) for every accepted j, turns of i.

@@ -2,6 +2,7 @@
 // structure and leaves the one-letter sequence and the assignment letters in `results`.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/records.h"
 
 namespace kelvorn::engine {
+
+struct UnitSphere;
 
 class AssignEngine {
 public:
@@ -33,6 +36,8 @@ public:
 
 private:
     int stop_status_ = -1;
+    // The surface's unit sphere, built by the first run and kept for the engine's later runs.
+    std::unique_ptr<UnitSphere> unit_sphere_;
 };
 
 // The working records of one run; built at its start and released when it ends.
@@ -43,6 +48,7 @@ struct RunRecords {
     PhiPsiMap helix_map;
     PhiPsiMap sheet_map;
     bool chains_read = false;  // set once the reader has completed the chains
+    UnitSphere* unit_sphere = nullptr;  // the engine's kept unit sphere; none: the run builds its own
 };
 
 // Empties results, then appends the sequence string (one_letter_code of every residue of every

@@ -1,12 +1,22 @@
 #include "engine/surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
+
+// The burial test must round exactly as written (see engine/CMakeLists.txt).
+#if defined(__FAST_MATH__)
+#error "engine/surface.cpp must not be built with -ffast-math: the burial test would round differently"
+#endif
+
+#if defined(__SSE__)
+#include <immintrin.h>
+#endif
 
 namespace kelvorn::engine {
 
@@ -16,10 +26,9 @@ using Vec = std::array<double, 3>;
 
 constexpr double kDegree = 0.017453293;  // radians per degree as the vertex table uses it
 constexpr double kEdgeTolerance = 0.001;
-// Grid cells per axis are capped so that a file with atoms scattered over an absurd range cannot make
-// the cell numbers overflow; atoms beyond the capped grid fall into its last cell, which keeps every
-// neighbour pair within one cell of each other.
-constexpr double kMaxGridCells = 1 << 20;
+// Lattice of the burial screen's cells (their dots lie together in the screen's copy of the sphere).
+constexpr int kScreenLattice = 6;
+constexpr int kScreenBands = 5;
 
 double dot3(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -99,8 +108,8 @@ void subdivide(std::vector<double>& dots, const std::vector<Vec>& corners, const
         }
 }
 
-// Cell index of a coordinate on one axis of a grid, clamped to [0, n - 1]; non-finite values land in
-// cell 0 (the comparison is made before any conversion to an integer).
+// Cell index of a dot coordinate on one axis of the unit-sphere lattice, clamped to [0, n - 1] (the
+// comparison is made before any conversion to an integer).
 std::int64_t clamp_cell(double q, std::int64_t n)
 {
     if (!(q > 0.0)) return 0;
@@ -108,29 +117,62 @@ std::int64_t clamp_cell(double q, std::int64_t n)
     return std::int64_t(q);
 }
 
-// The derived cell table of a lattice-sorted sphere.
+// The cells of the burial screen: the dots grouped by a lattice of kScreenLattice^3 cells, listed
+// with x outermost and z innermost so that consecutive cells are neighbours on the sphere, each with
+// the centre of its dots and the largest distance of a dot from it. The screen keeps its own copy of
+// the dots in cell order with their unit-sphere index.
 void describe_cells(UnitSphere& sphere)
 {
     sphere.cells.clear();
-    const int l3 = sphere.lattice_size * sphere.lattice_size * sphere.lattice_size;
-    std::vector<int> order;
-    for (int c = 0; c < l3; ++c)
-        if (sphere.lattice[c] > 0) order.push_back(c);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return sphere.lattice[l3 + a] < sphere.lattice[l3 + b]; });
-    for (int c : order) {
+    sphere.screen_dots.clear();
+    sphere.screen_index.clear();
+    const int l = kScreenLattice;
+    std::vector<std::vector<int>> members(std::size_t(l) * l * l);
+    for (int d = 0; d < sphere.n_dot; ++d) {
+        int idx[3];
+        for (int a = 0; a < 3; ++a) idx[a] = int(clamp_cell(std::floor((sphere.dots[3 * d + a] + 1.0) * l / 2.0), l));
+        members[std::size_t(idx[2]) + l * (std::size_t(idx[1]) + l * std::size_t(idx[0]))].push_back(d);
+    }
+    for (const std::vector<int>& dots : members) {
+        if (dots.empty()) continue;
         UnitSphere::Cell cell;
-        cell.first = sphere.lattice[l3 + c];
-        cell.count = sphere.lattice[c];
+        cell.first = int(sphere.screen_index.size());
+        cell.count = int(dots.size());
         Vec sum{0.0, 0.0, 0.0};
-        for (int d = cell.first; d < cell.first + cell.count; ++d)
+        for (int d : dots)
             for (int a = 0; a < 3; ++a) sum[a] += sphere.dots[3 * d + a];
         for (int a = 0; a < 3; ++a) cell.centre[a] = sum[a] / cell.count;
         double r2 = 0.0;
-        for (int d = cell.first; d < cell.first + cell.count; ++d)
+        for (int d : dots) {
             r2 = std::max(r2, squared_distance(dot_at(sphere.dots, d), {cell.centre[0], cell.centre[1], cell.centre[2]}));
+            sphere.screen_index.push_back(d);
+            for (int a = 0; a < 3; ++a) sphere.screen_dots.push_back(sphere.dots[3 * d + a]);
+        }
         cell.radius = std::sqrt(r2);
+        for (int a = 0; a < 3; ++a) cell.screen[a] = float(cell.centre[a]);
+        cell.screen[3] = float(cell.radius * (1.0 + 1e-6));
         sphere.cells.push_back(cell);
     }
+    // Visit the cells along a path over the sphere, so that each lies beside the one before: bands
+    // of polar angle, each run through in azimuth, one way and then back.
+    const double pi = 3.14159265358979323846;
+    auto band = [&](const UnitSphere::Cell& c) {
+        const double len = std::sqrt(c.centre[0] * c.centre[0] + c.centre[1] * c.centre[1] + c.centre[2] * c.centre[2]);
+        return std::min(int(std::acos(std::clamp(c.centre[2] / len, -1.0, 1.0)) / pi * kScreenBands), kScreenBands - 1);
+    };
+    auto azimuth = [](const UnitSphere::Cell& c) { return std::atan2(c.centre[1], c.centre[0]); };
+    std::stable_sort(sphere.cells.begin(), sphere.cells.end(), [&](const UnitSphere::Cell& a, const UnitSphere::Cell& b) {
+        const int ba = band(a), bb = band(b);
+        if (ba != bb) return ba < bb;
+        return ba % 2 == 0 ? azimuth(a) < azimuth(b) : azimuth(a) > azimuth(b);
+    });
+    // The cells' screen values by coordinate, padded to whole registers with cells nothing covers.
+    const std::size_t padded = (sphere.cells.size() + 7) / 8 * 8;
+    sphere.cell_screen.assign(4 * padded, 0.0f);
+    for (std::size_t c = 0; c < padded; ++c)
+        for (int a = 0; a < 4; ++a)
+            sphere.cell_screen[a * padded + c] =
+                c < sphere.cells.size() ? sphere.cells[c].screen[a] : (a == 3 ? -std::numeric_limits<float>::infinity() : 0.0f);
 }
 
 }  // namespace
@@ -315,76 +357,516 @@ int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice
 
 namespace {
 
-// One neighbour of the atom in hand: the vector to it and the burial threshold of its sphere.
-struct Neighbours {
-    std::vector<double> vx, vy, vz, threshold, length;
+bool has_finite_position(const double* xyz)
+{
+    return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
+}
+
+
+// One axis of the atom grid. Cells are numbered from the lower bound of the atoms, which is the
+// usual case, or, when the atoms spread over more cells than the lower bound can number exactly,
+// from 0 (every cell number of a double is then an integer-valued double). Either numbering never
+// decreases along the axis, which is all the neighbour search relies on.
+struct GridAxis {
+    bool from_bound = true;
+    double lo = 0.0;    // the lower bound, moved down to centre the cells on the atoms
+    double edge = 1.0;  // cell edge
+    double n = 1.0;     // cells counted from the bound
+
+    double cell(double c) const
+    {
+        if (from_bound) {
+            const double q = std::floor((c - lo) / edge);
+            if (!(q > 0.0)) return 0.0;
+            if (q > n - 1.0) return n - 1.0;
+            return q;
+        }
+        return std::floor(c / edge) + 0.0;  // + 0.0 turns -0 into 0
+    }
+};
+
+// The cell number after q: the next integer, or the next double where integers are no longer all
+// representable.
+double next_cell(double q)
+{
+    const double up = q + 1.0;
+    return up > q ? up : std::nextafter(q, std::numeric_limits<double>::infinity());
+}
+
+// Cells per axis up to which the cells are numbered from the lower bound: the numbers stay exact
+// and the offset from the bound keeps well below a cell of rounding.
+constexpr double kMaxBoundCells = 0x1p40;
+
+// The atoms with finite coordinates in a sparse grid of cells twice the largest radius wide: only
+// the occupied cells are stored, in a hash table, so atoms scattered over any range cost the same
+// as atoms packed together. Cells are listed with z outermost and x innermost; within a cell the
+// atoms are placed last input atom first.
+class AtomGrid {
+public:
+    AtomGrid(const double* coordinates, const double* radii, int n_atom)
+    {
+        std::vector<int> inside;
+        double lo[3], hi[3], largest_abs[3] = {0.0, 0.0, 0.0};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::numeric_limits<double>::infinity();
+            hi[a] = -std::numeric_limits<double>::infinity();
+        }
+        double rmax = 0.0;
+        for (int i = n_atom - 1; i >= 0; --i) {
+            const double* xyz = coordinates + 3 * i;
+            if (!has_finite_position(xyz)) continue;
+            inside.push_back(i);
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], xyz[a]);
+                hi[a] = std::max(hi[a], xyz[a]);
+                largest_abs[a] = std::max(largest_abs[a], std::fabs(xyz[a]));
+            }
+            if (std::fabs(radii[i]) > rmax) rmax = std::fabs(radii[i]);
+        }
+        if (inside.empty()) {
+            cell_start_.push_back(0);
+            return;
+        }
+        // Two spheres overlap only when their centres are at most |ri + rk| <= 2 rmax apart; the
+        // reach adds a margin for the rounding of the overlap test. Below 2^-500 the squares in
+        // that test lose their relative precision (they underflow), so such radii get cells of
+        // edge 1. (When the square of 2 rmax overflows, the reach is beyond any finite distance.)
+        const double g = 2.0 * rmax >= 0x1p-500 ? 2.0 * rmax : 1.0;
+        reach_ = g * (1.0 + 0x1p-40);
+        for (int a = 0; a < 3; ++a) {
+            GridAxis& axis = axes_[a];
+            const double extent = hi[a] - lo[a];
+            double n = std::ceil(extent / g);
+            if (!(n >= 1.0)) n = 1.0;
+            if (n <= kMaxBoundCells) {
+                axis.from_bound = true;
+                axis.edge = g;
+                axis.n = n;
+                axis.lo = lo[a] - (n * g - extent) / 2.0;
+            } else {
+                // Wider cells where the coordinates are so large that c / g would overflow.
+                axis.from_bound = false;
+                axis.edge = std::max(g, largest_abs[a] * 0x1p-900);
+            }
+        }
+
+        std::vector<Key> key_of(static_cast<std::size_t>(n_atom));
+        for (int i : inside)
+            for (int a = 0; a < 3; ++a) key_of[i].q[a] = axes_[a].cell(coordinates[3 * i + a]);
+        placed_ = std::move(inside);
+        std::stable_sort(placed_.begin(), placed_.end(), [&](int a, int b) { return key_of[a] < key_of[b]; });
+        for (int p = 0; p < int(placed_.size()); ++p) {
+            if (p == 0 || !(key_of[placed_[p]] == cell_key_.back())) {
+                cell_key_.push_back(key_of[placed_[p]]);
+                cell_start_.push_back(p);
+            }
+        }
+        cell_start_.push_back(int(placed_.size()));
+        for (int a = 0; a < 3; ++a) {
+            first_[a] = axes_[a].cell(lo[a]);
+            last_[a] = axes_[a].cell(hi[a]);
+        }
+
+        // Open addressing, at most half full.
+        std::size_t size = 1;
+        while (size < 2 * cell_key_.size()) size *= 2;
+        slots_.assign(size, -1);
+        for (int c = 0; c < int(cell_key_.size()); ++c) {
+            std::size_t s = hash(cell_key_[c]) & (size - 1);
+            while (slots_[s] >= 0) s = (s + 1) & (size - 1);
+            slots_[s] = c;
+        }
+
+        // Bounds of each cell's atoms, for the cells its atoms can reach.
+        cell_lo_.resize(cell_key_.size());
+        cell_hi_.resize(cell_key_.size());
+        for (int c = 0; c < int(cell_key_.size()); ++c) {
+            for (int a = 0; a < 3; ++a) {
+                cell_lo_[c].q[a] = std::numeric_limits<double>::infinity();
+                cell_hi_[c].q[a] = -std::numeric_limits<double>::infinity();
+            }
+            for (int p = cell_start_[c]; p < cell_start_[c + 1]; ++p)
+                for (int a = 0; a < 3; ++a) {
+                    cell_lo_[c].q[a] = std::min(cell_lo_[c].q[a], coordinates[3 * placed_[p] + a]);
+                    cell_hi_[c].q[a] = std::max(cell_hi_[c].q[a], coordinates[3 * placed_[p] + a]);
+                }
+        }
+    }
+
+    int cell_count() const { return int(cell_key_.size()); }
+    int cell_begin(int c) const { return cell_start_[c]; }
+    int cell_end(int c) const { return cell_start_[c + 1]; }
+    int placed(int p) const { return placed_[p]; }
+
+    // Every atom that can overlap an atom of cell c, in the order z, y, x of their cells (the cell c
+    // itself included): the atoms of the cells that hold positions within the reach of the cell's
+    // atoms. The cell numbers never decrease along an axis, so those cells lie between the cell of
+    // the lowest coordinate less the reach and the cell of the highest coordinate plus the reach.
+    void gather(int c, std::vector<int>& out) const
+    {
+        out.clear();
+        double from[3], to[3];
+        for (int a = 0; a < 3; ++a) {
+            from[a] = std::max(axes_[a].cell(cell_lo_[c].q[a] - reach_), first_[a]);
+            to[a] = std::min(axes_[a].cell(cell_hi_[c].q[a] + reach_), last_[a]);
+        }
+        Key key;
+        for (key.q[2] = from[2]; key.q[2] <= to[2]; key.q[2] = next_cell(key.q[2]))
+            for (key.q[1] = from[1]; key.q[1] <= to[1]; key.q[1] = next_cell(key.q[1]))
+                for (key.q[0] = from[0]; key.q[0] <= to[0]; key.q[0] = next_cell(key.q[0])) {
+                    const int other = find(key);
+                    if (other < 0) continue;
+                    out.insert(out.end(), placed_.begin() + cell_start_[other], placed_.begin() + cell_start_[other + 1]);
+                }
+    }
+
+private:
+    struct Key {
+        double q[3] = {0.0, 0.0, 0.0};  // cell number per axis
+        bool operator<(const Key& o) const
+        {
+            if (q[2] != o.q[2]) return q[2] < o.q[2];
+            if (q[1] != o.q[1]) return q[1] < o.q[1];
+            return q[0] < o.q[0];
+        }
+        bool operator==(const Key& o) const { return q[0] == o.q[0] && q[1] == o.q[1] && q[2] == o.q[2]; }
+    };
+
+    static std::size_t hash(const Key& key)
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (double q : key.q) {
+            h ^= std::bit_cast<std::uint64_t>(q);
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return std::size_t(h);
+    }
+
+    int find(const Key& key) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = hash(key) & mask;; s = (s + 1) & mask) {
+            const int c = slots_[s];
+            if (c < 0) return -1;
+            if (cell_key_[c] == key) return c;
+        }
+    }
+
+    GridAxis axes_[3];
+    double reach_ = 0.0;
+    double first_[3] = {0.0, 0.0, 0.0}, last_[3] = {0.0, 0.0, 0.0};  // cells of the lowest and highest atom
+    std::vector<int> placed_;    // atoms in cell order
+    std::vector<Key> cell_key_;  // occupied cells, in the order listed
+    std::vector<int> cell_start_;
+    std::vector<Key> cell_lo_, cell_hi_;  // per cell, the lowest and highest coordinate of its atoms
+    std::vector<int> slots_;
+};
+
+// The atoms gathered for one grid cell, in arrays for the neighbour test, padded to an even count
+// with entries at a NaN position, which overlap nothing.
+struct Gathered {
     int size = 0;
-    void clear() { size = 0; }
+    std::vector<int> atom;
+    std::vector<double> x, y, z, r;
+
+    void fill(const std::vector<int>& atoms, const double* coordinates, const double* radii)
+    {
+        size = int(atoms.size());
+        const std::size_t padded = atoms.size() + (atoms.size() & 1);
+        if (x.size() < padded) {
+            for (auto* v : {&x, &y, &z, &r}) v->resize(padded);
+            atom.resize(padded);
+        }
+        for (int j = 0; j < size; ++j) {
+            const int k = atoms[j];
+            atom[j] = k;
+            x[j] = coordinates[3 * k];
+            y[j] = coordinates[3 * k + 1];
+            z[j] = coordinates[3 * k + 2];
+            r[j] = radii[k];
+        }
+        if (padded > atoms.size()) {
+            atom[size] = -1;
+            x[size] = y[size] = z[size] = std::numeric_limits<double>::quiet_NaN();
+            r[size] = 0.0;
+        }
+    }
+};
+
+typedef double DoublePair __attribute__((vector_size(2 * sizeof(double))));
+
+DoublePair load_pair(const double* p)
+{
+    DoublePair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The positions in `g` of the neighbours of the atom at (xi, yi, zi) with radius ri, in gathered
+// order; returns their count. A neighbour lies at a finite squared distance d2 with
+// (ri + rk)^2 >= d2 (a pair at no finite distance never buries a dot: its burial threshold is NaN),
+// and is not a sphere on the same centre (v = 0) and no larger (|rk| <= ri): such a sphere buries
+// no dot (u . 0 = 0 is never above its threshold, (ri^2 - rk^2) / (2 ri) >= 0), and leaving it out
+// keeps atoms stacked on one point from costing every dot a test per atom. This also leaves out the
+// atom itself. Two atoms are tested at a time, each lane with the same double expressions as a
+// single test.
+int find_neighbours(const Gathered& g, double xi, double yi, double zi, double ri, int* found)
+{
+    const DoublePair px = {xi, xi}, py = {yi, yi}, pz = {zi, zi}, pr = {ri, ri};
+    const DoublePair largest = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    const DoublePair zero = {0.0, 0.0};
+    int n = 0;
+    for (int j = 0; j < g.size; j += 2) {
+        const DoublePair vx = load_pair(g.x.data() + j) - px, vy = load_pair(g.y.data() + j) - py,
+                         vz = load_pair(g.z.data() + j) - pz;
+        const DoublePair d2 = vx * vx + vy * vy + vz * vz;
+        const DoublePair rk = load_pair(g.r.data() + j);
+        const DoublePair reach = pr + rk;
+        const auto at_zero = d2 == zero;  // the atom itself, a stacked sphere, or an underflow
+        const auto keep = (d2 <= largest) & (reach * reach >= d2) & ~at_zero;
+        found[n] = j;
+        n += keep[0] & 1;
+        found[n] = j + 1;
+        n += keep[1] & 1;
+        if ((at_zero[0] | at_zero[1]) != 0) {
+            for (int l = 0; l < 2; ++l) {
+                const bool stacked = vx[l] == 0.0 && vy[l] == 0.0 && vz[l] == 0.0 && std::fabs(rk[l]) <= ri;
+                if (at_zero[l] && !stacked && reach[l] * reach[l] >= 0.0) found[n++] = j + l;
+            }
+        }
+    }
+    return n;
+}
+
+// Lanes of the burial screen: GCC and Clang vector types, which lower to the target's SIMD (four
+// floats are one SSE register on every x86-64).
+constexpr int kLanes = 4;
+typedef float FloatLanes __attribute__((vector_size(kLanes * sizeof(float))));
+typedef int MaskLanes __attribute__((vector_size(kLanes * sizeof(int))));
+
+FloatLanes load_lanes(const float* p)
+{
+    FloatLanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// One bit per lane whose mask is set, lane 0 lowest.
+int lane_bits(MaskLanes m)
+{
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(m));
+#else
+    int bits = 0;
+    for (int l = 0; l < kLanes; ++l) bits |= (m[l] & 1) << l;
+    return bits;
+#endif
+}
+
+// For each set of lanes (as lane_bits gives it), the lanes in order: candidates are written four at
+// a time and the count advances by the number of lanes set, without a branch.
+struct LaneList {
+    int lane[kLanes];
+    int count;
+};
+constexpr std::array<LaneList, 1 << kLanes> make_lane_lists()
+{
+    std::array<LaneList, 1 << kLanes> lists{};
+    for (int bits = 0; bits < (1 << kLanes); ++bits) {
+        int n = 0;
+        for (int l = 0; l < kLanes; ++l)
+            if (bits & (1 << l)) lists[bits].lane[n++] = l;
+        lists[bits].count = n;
+    }
+    return lists;
+}
+constexpr std::array<LaneList, 1 << kLanes> kLaneLists = make_lane_lists();
+
+// Screen values stay far from the float range: beyond it a neighbour is never screened out.
+constexpr double kScreenRange = 1e30;
+// The screen's margin, relative to the size of the values: far above the rounding of the float
+// screen (about 1e-6) and of the double dot test (about 1e-15).
+constexpr double kScreenMargin = 1e-5;
+
+// Bounds on cos a, a the half angle of a neighbour's cap (threshold / distance), that sort the
+// neighbours into groups by the size of their caps: the screen tries the larger caps first, as they
+// cover most cells.
+constexpr double kCapGroups[] = {-0.25, 0.15, 0.45};
+constexpr int kCapGroupCount = int(std::size(kCapGroups)) + 2;  // the last holds the wild ones
+
+// The neighbours of the atom in hand: the vector to each and the burial threshold of its sphere, as
+// the dot test uses them, and the same in float with a margin for the lattice-cell screen. They
+// are added as found and put in order of cap size by finish().
+struct Neighbours {
+    int size = 0;
+    std::vector<double> vx, vy, vz, threshold;
+    // Screen values, padded with entries that neither cover nor touch a cell up to a whole number
+    // of lanes: the vector, its length, and the threshold raised and lowered by the margin.
+    std::vector<float> sx, sy, sz, slen, shi, slo;
+    // Neighbours whose values the float screen cannot hold; tried on every dot of an open cell.
+    std::vector<int> wild;
+
+    int padded() const { return (size + kLanes - 1) / kLanes * kLanes; }
+    void clear()
+    {
+        size = 0;
+        wild.clear();
+        for (int& n : group_size) n = 0;
+    }
     void reserve(std::size_t n)
     {
-        vx.resize(n);
-        vy.resize(n);
-        vz.resize(n);
-        threshold.resize(n);
-        length.resize(n);
+        if (n <= vx.size()) return;
+        for (auto* v : {&vx, &vy, &vz, &threshold, &found_x, &found_y, &found_z, &found_len, &found_threshold})
+            v->resize(n);
+        for (auto* v : {&sx, &sy, &sz, &slen, &shi, &slo}) v->resize(n + kLanes);
+        found_group.resize(n);
     }
-    void add(double x, double y, double z, double thr)
+    void add(double x, double y, double z, double d2, double thr)
     {
-        vx[size] = x;
-        vy[size] = y;
-        vz[size] = z;
-        threshold[size] = thr;
-        length[size] = std::sqrt(x * x + y * y + z * z);
+        const double len = std::sqrt(d2);
+        int g = kCapGroupCount - 1;
+        if (len < kScreenRange && std::fabs(thr) < kScreenRange) {
+            g = 0;
+            for (double bound : kCapGroups) g += thr >= bound * len;  // cos a = thr / len
+        }
+        found_x[size] = x;
+        found_y[size] = y;
+        found_z[size] = z;
+        found_len[size] = len;
+        found_threshold[size] = thr;
+        found_group[size] = g;
+        ++group_size[g];
         ++size;
     }
+    // Puts the neighbours in order of cap size, fills the screen values and pads them.
+    void finish()
+    {
+        int next[kCapGroupCount];
+        for (int g = 0, at = 0; g < kCapGroupCount; at += group_size[g], ++g) next[g] = at;
+        for (int f = 0; f < size; ++f) {
+            const int k = next[found_group[f]]++;
+            const double x = found_x[f], y = found_y[f], z = found_z[f], thr = found_threshold[f];
+            vx[k] = x;
+            vy[k] = y;
+            vz[k] = z;
+            threshold[k] = thr;
+            if (found_group[f] < kCapGroupCount - 1) {
+                const double len = found_len[f];
+                const double margin = kScreenMargin * (1.0 + len + std::fabs(thr));
+                set_screen(k, float(x), float(y), float(z), float(len), float(thr + margin), float(thr - margin));
+            } else {
+                set_screen(k, 0.0f, 0.0f, 0.0f, 0.0f, kNever, kNever);
+                wild.push_back(k);
+            }
+        }
+        for (int k = size; k < padded(); ++k) set_screen(k, 0.0f, 0.0f, 0.0f, 0.0f, kNever, kNever);
+    }
+    // The dot test: u . v > threshold.
     bool buries(int k, const double* u) const { return u[0] * vx[k] + u[1] * vy[k] + u[2] * vz[k] > threshold[k]; }
+
+private:
+    static constexpr float kNever = std::numeric_limits<float>::infinity();
+    std::vector<double> found_x, found_y, found_z, found_len, found_threshold;
+    std::vector<int> found_group;
+    int group_size[kCapGroupCount] = {};
+    void set_screen(int k, float x, float y, float z, float len, float hi, float lo)
+    {
+        sx[k] = x;
+        sy[k] = y;
+        sz[k] = z;
+        slen[k] = len;
+        shi[k] = hi;
+        slo[k] = lo;
+    }
 };
 
 // Marks the exposed dots of one atom and returns their count. A dot is buried when u . v > threshold
-// for some neighbour. The sphere's lattice cells are screened first: a neighbour whose cap holds a
-// whole cell buries it at once, a neighbour whose cap misses the cell is not tried on its dots. The
-// screen only decides what the dot test would decide, with a margin far above rounding, so the set of
-// exposed dots is the one the plain test over all neighbours gives.
-int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, std::vector<char>& exposed, std::vector<int>& candidates)
+// for some neighbour. The sphere's lattice cells are screened first, in float with a margin: with
+// c the centre of a cell and R the largest distance of its dots from c, a neighbour with
+// c . v - R |v| above its threshold buries every dot of the cell, and one with c . v + R |v| below it
+// buries none. The screen only decides what the dot test would decide, so the exposed dots are those
+// the plain test over all neighbours gives. The neighbour that buried the previous cell, or the
+// previous dot, is tried first.
+int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, int* candidates,
+                 std::uint64_t* covered_cells)
 {
     const int n_dot = sphere.n_dot;
     if (nb.size == 0) {
-        std::fill(exposed.begin(), exposed.begin() + n_dot, char(1));
+        std::fill(exposed, exposed + n_dot, char(1));
         return n_dot;
     }
-    std::fill(exposed.begin(), exposed.begin() + n_dot, char(0));
+    std::fill(exposed, exposed + n_dot, char(0));
+    const int padded = nb.padded();
+    const float *sx = nb.sx.data(), *sy = nb.sy.data(), *sz = nb.sz.data(), *slen = nb.slen.data(),
+                *shi = nb.shi.data(), *slo = nb.slo.data();
+    const double* dots = sphere.screen_dots.data();
+    const int* dot_index = sphere.screen_index.data();
     int count = 0;
-    int last = 0;  // the neighbour that buried the previous dot is tried first
-    const double* dots = sphere.dots.data();
-    for (const UnitSphere::Cell& cell : sphere.cells) {
-        candidates.clear();
-        bool whole_cell_buried = false;
-        for (int k = 0; k < nb.size; ++k) {
-            const double cv = cell.centre[0] * nb.vx[k] + cell.centre[1] * nb.vy[k] + cell.centre[2] * nb.vz[k];
-            const double spread = cell.radius * nb.length[k];
-            const double margin = 1e-9 * (1.0 + nb.length[k] + std::fabs(nb.threshold[k]));
-            if (cv - spread > nb.threshold[k] + margin) {
-                whole_cell_buried = true;
-                last = k;
+    int last_dot = 0;
+    // Cells known to be buried whole: each neighbour found to cover a cell is tried on every cell
+    // still to come.
+    const int n_cells = int(sphere.cells.size());
+    const std::size_t cell_stride = sphere.cell_screen.size() / 4;
+    const float* cell_x = sphere.cell_screen.data();
+    const float *cell_y = cell_x + cell_stride, *cell_z = cell_y + cell_stride, *cell_r = cell_z + cell_stride;
+    std::uint64_t* covered = covered_cells;
+    std::fill(covered, covered + (n_cells + 63) / 64, std::uint64_t(0));
+    auto cover_cells = [&](int k, int from) {
+        const FloatLanes vx = {sx[k], sx[k], sx[k], sx[k]}, vy = {sy[k], sy[k], sy[k], sy[k]},
+                         vz = {sz[k], sz[k], sz[k], sz[k]}, len = {slen[k], slen[k], slen[k], slen[k]},
+                         hi = {shi[k], shi[k], shi[k], shi[k]};
+        for (int c = from / kLanes * kLanes; c < n_cells; c += kLanes) {
+            const FloatLanes cv = load_lanes(cell_x + c) * vx + load_lanes(cell_y + c) * vy + load_lanes(cell_z + c) * vz;
+            covered[c / 64] |= std::uint64_t(lane_bits(cv - load_lanes(cell_r + c) * len > hi)) << (c % 64);
+        }
+    };
+    for (int ci = 0; ci < n_cells; ++ci) {
+        // The next cell not yet known to be buried.
+        std::uint64_t open = ~covered[ci / 64] >> (ci % 64);
+        while (open == 0 && (ci | 63) + 1 < n_cells) {
+            ci = (ci | 63) + 1;
+            open = ~covered[ci / 64];
+        }
+        if (open == 0) break;
+        ci += std::countr_zero(open);
+        if (ci >= n_cells) break;
+        const UnitSphere::Cell& cell = sphere.cells[ci];
+        const float cx = cell.screen[0], cy = cell.screen[1], cz = cell.screen[2], cr = cell.screen[3];
+        const FloatLanes lx = {cx, cx, cx, cx}, ly = {cy, cy, cy, cy}, lz = {cz, cz, cz, cz}, lr = {cr, cr, cr, cr};
+        int n = 0;
+        int buried_by = -1;
+        for (int base = 0; base < padded; base += kLanes) {
+            const FloatLanes cv = lx * load_lanes(sx + base) + ly * load_lanes(sy + base) + lz * load_lanes(sz + base);
+            const FloatLanes spread = lr * load_lanes(slen + base);
+            const int covers = lane_bits((cv - spread) > load_lanes(shi + base));
+            if (covers != 0) {
+                buried_by = base + std::countr_zero(unsigned(covers));
                 break;
             }
-            if (cv + spread + margin >= nb.threshold[k]) candidates.push_back(k);
+            const LaneList& touches = kLaneLists[lane_bits((cv + spread) >= load_lanes(slo + base))];
+            for (int l = 0; l < kLanes; ++l) candidates[n + l] = base + touches.lane[l];
+            n += touches.count;
         }
-        if (whole_cell_buried) continue;
+        if (buried_by >= 0) {
+            cover_cells(buried_by, ci + 1);
+            continue;
+        }
+        for (int k : nb.wild) candidates[n++] = k;
         const int end = cell.first + cell.count;
         for (int d = cell.first; d < end; ++d) {
             const double* u = dots + 3 * d;
-            if (nb.buries(last, u)) continue;
+            if (nb.buries(last_dot, u)) continue;
             bool buried = false;
-            for (int k : candidates) {
-                if (nb.buries(k, u)) {
-                    last = k;
+            for (int c = 0; c < n; ++c) {
+                if (nb.buries(candidates[c], u)) {
+                    last_dot = candidates[c];
                     buried = true;
                     break;
                 }
             }
             if (!buried) {
-                exposed[d] = 1;
+                exposed[dot_index[d]] = 1;
                 ++count;
             }
         }
@@ -420,129 +902,73 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
         std::vector<double> found_dots;
         if (want_dots) found_dots.reserve((3 * std::size_t(n_dot) * std::size_t(n_atom)) / 10);
 
-        // Bounds, the largest radius and the mean position.
-        double lo[3], hi[3], mean[3] = {0.0, 0.0, 0.0};
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::numeric_limits<double>::infinity();
-            hi[a] = -std::numeric_limits<double>::infinity();
-        }
-        double rmax = 0.0;
+        // The mean position (for the volume) over every atom; the grid holds only the atoms whose
+        // three coordinates are finite. An atom with a NaN or infinite coordinate buries no dot of
+        // any other atom and has none of its own buried: its vector to any atom has a NaN or an
+        // infinite component, so the overlap test fails or, with an infinite radius, the burial
+        // threshold is NaN. It keeps its whole sphere and takes no part in the neighbour search.
+        double mean[3] = {0.0, 0.0, 0.0};
+        std::vector<int> loose;
         for (int i = 0; i < n_atom; ++i) {
-            for (int a = 0; a < 3; ++a) {
-                const double c = coordinates[3 * i + a];
-                if (c < lo[a]) lo[a] = c;
-                if (c > hi[a]) hi[a] = c;
-                mean[a] += c;
-            }
-            if (radii[i] > rmax) rmax = radii[i];
+            for (int a = 0; a < 3; ++a) mean[a] += coordinates[3 * i + a];
+            if (!has_finite_position(coordinates + 3 * i)) loose.push_back(i);
         }
         for (int a = 0; a < 3; ++a) mean[a] /= n_atom;
+        const AtomGrid grid(coordinates, radii, n_atom);
 
-        // Grid of cells of twice the largest radius, centred on the atoms.
-        const double g = 2.0 * rmax > 0.0 ? 2.0 * rmax : 1.0;
-        std::int64_t cells[3];
-        for (int a = 0; a < 3; ++a) {
-            const double extent = hi[a] - lo[a];
-            double n = std::ceil(extent / g);
-            if (!(n >= 1.0)) n = 1.0;
-            if (n > kMaxGridCells) {
-                n = kMaxGridCells;
-            } else {
-                const double shift = (n * g - extent) / 2.0;
-                lo[a] -= shift;
-                hi[a] += shift;
-            }
-            cells[a] = std::int64_t(n);
-        }
-        const std::int64_t nx = cells[0], ny = cells[1], nz = cells[2];
-
-        // Bin the atoms. The cell numbers run x fastest, so sorting the occupied cells by number visits
-        // them with z outermost; within a cell the atoms are placed last input atom first.
-        std::vector<std::int64_t> cell_of(static_cast<std::size_t>(n_atom));
-        for (int i = 0; i < n_atom; ++i) {
-            std::int64_t idx[3];
-            for (int a = 0; a < 3; ++a) idx[a] = clamp_cell(std::floor((coordinates[3 * i + a] - lo[a]) / g), cells[a]);
-            cell_of[i] = idx[0] + nx * (idx[1] + ny * idx[2]);
-        }
-        std::vector<int> placed(static_cast<std::size_t>(n_atom));
-        for (int i = 0; i < n_atom; ++i) placed[i] = n_atom - 1 - i;
-        std::stable_sort(placed.begin(), placed.end(), [&](int a, int b) { return cell_of[a] < cell_of[b]; });
-        std::vector<std::int64_t> cell_key;  // occupied cells, ascending
-        std::vector<int> cell_start;         // first placed position of each, plus the end
-        int largest = 0;
-        for (int p = 0; p < n_atom; ++p) {
-            if (p == 0 || cell_of[placed[p]] != cell_key.back()) {
-                if (!cell_start.empty()) largest = std::max(largest, p - cell_start.back());
-                cell_key.push_back(cell_of[placed[p]]);
-                cell_start.push_back(p);
-            }
-        }
-        largest = std::max(largest, n_atom - cell_start.back());
-        cell_start.push_back(n_atom);
-        auto find_cell = [&](std::int64_t key) -> int {
-            const auto it = std::lower_bound(cell_key.begin(), cell_key.end(), key);
-            return it != cell_key.end() && *it == key ? int(it - cell_key.begin()) : -1;
-        };
-
-        const std::size_t gather_room = std::min<std::size_t>(std::size_t(n_atom), 27 * std::size_t(largest));
         std::vector<int> gathered;
-        gathered.reserve(gather_room);
+        Gathered near;
+        std::vector<int> found;
         Neighbours nb;
-        nb.reserve(gather_room);
         std::vector<char> exposed(static_cast<std::size_t>(n_dot));
         std::vector<int> candidates;
-        candidates.reserve(gather_room);
+        std::vector<std::uint64_t> covered_cells((sphere.cells.size() + 63) / 64 + 1);
 
         double total = 0.0, volume_sum = 0.0;
-        for (std::size_t c = 0; c < cell_key.size(); ++c) {
-            const std::int64_t key = cell_key[c];
-            const std::int64_t ix = key % nx, iy = (key / nx) % ny, iz = key / (nx * ny);
-            gathered.clear();
-            for (std::int64_t jz = std::max<std::int64_t>(iz - 1, 0); jz <= std::min(iz + 1, nz - 1); ++jz)
-                for (std::int64_t jy = std::max<std::int64_t>(iy - 1, 0); jy <= std::min(iy + 1, ny - 1); ++jy)
-                    for (std::int64_t jx = std::max<std::int64_t>(ix - 1, 0); jx <= std::min(ix + 1, nx - 1); ++jx) {
-                        const int other = find_cell(jx + nx * (jy + ny * jz));
-                        if (other < 0) continue;
-                        for (int p = cell_start[other]; p < cell_start[other + 1]; ++p) gathered.push_back(placed[p]);
-                    }
-            for (int p = cell_start[c]; p < cell_start[c + 1]; ++p) {
-                const int i = placed[p];
-                const double xi = coordinates[3 * i], yi = coordinates[3 * i + 1], zi = coordinates[3 * i + 2];
-                const double ri = radii[i];
-                nb.clear();
-                for (int k : gathered) {
-                    if (k == i) continue;
-                    const double vx = coordinates[3 * k] - xi, vy = coordinates[3 * k + 1] - yi,
-                                 vz = coordinates[3 * k + 2] - zi;
-                    const double d2 = vx * vx + vy * vy + vz * vz;
-                    const double rk = radii[k];
-                    // A sphere on the same centre and no larger buries no dot (u . 0 = 0 is never
-                    // above its threshold, which is >= 0): leaving it out changes no result but
-                    // keeps atoms stacked on one point from costing every dot a test per atom.
-                    if (d2 == 0.0 && rk <= ri) continue;
-                    if ((ri + rk) * (ri + rk) >= d2) nb.add(vx, vy, vz, (d2 + ri * ri - rk * rk) / (2.0 * ri));
-                }
-                const int n_exposed = mark_exposed(sphere, nb, exposed, candidates);
-                const double area = ri * ri * area_per_dot * n_exposed;
-                total += area;
-                if (want_areas) atom_areas[i] = area;
-                if (want_dots || want_volume) {
-                    double s[3] = {0.0, 0.0, 0.0};
-                    for (int d = 0; d < n_dot; ++d) {
-                        if (!exposed[d]) continue;
-                        const double* u = sphere.dots.data() + 3 * d;
-                        if (want_dots) {
-                            found_dots.push_back(xi + ri * u[0]);
-                            found_dots.push_back(yi + ri * u[1]);
-                            found_dots.push_back(zi + ri * u[2]);
-                        }
-                        for (int a = 0; a < 3; ++a) s[a] += u[a];
-                    }
-                    if (want_volume)
-                        volume_sum += ri * ri *
-                                      ((xi - mean[0]) * s[0] + (yi - mean[1]) * s[1] + (zi - mean[2]) * s[2] + n_exposed * ri);
-                }
+        // Area, dots and volume share of atom i, whose neighbours are among `near`.
+        auto measure = [&](int i) {
+            const double xi = coordinates[3 * i], yi = coordinates[3 * i + 1], zi = coordinates[3 * i + 2];
+            const double ri = radii[i];
+            nb.clear();
+            const int n_found = find_neighbours(near, xi, yi, zi, ri, found.data());
+            for (int f = 0; f < n_found; ++f) {
+                const int j = found[f];
+                const double vx = near.x[j] - xi, vy = near.y[j] - yi, vz = near.z[j] - zi;
+                const double d2 = vx * vx + vy * vy + vz * vz;
+                const double rk = near.r[j];
+                nb.add(vx, vy, vz, d2, (d2 + ri * ri - rk * rk) / (2.0 * ri));
             }
+            nb.finish();
+            const int n_exposed = mark_exposed(sphere, nb, exposed.data(), candidates.data(), covered_cells.data());
+            const double area = ri * ri * area_per_dot * n_exposed;
+            total += area;
+            if (want_areas) atom_areas[i] = area;
+            if (want_dots || want_volume) {
+                double s[3] = {0.0, 0.0, 0.0};
+                for (int d = 0; d < n_dot; ++d) {
+                    if (!exposed[d]) continue;
+                    const double* u = sphere.dots.data() + 3 * d;
+                    if (want_dots) {
+                        found_dots.push_back(xi + ri * u[0]);
+                        found_dots.push_back(yi + ri * u[1]);
+                        found_dots.push_back(zi + ri * u[2]);
+                    }
+                    for (int a = 0; a < 3; ++a) s[a] += u[a];
+                }
+                if (want_volume)
+                    volume_sum += ri * ri *
+                                  ((xi - mean[0]) * s[0] + (yi - mean[1]) * s[1] + (zi - mean[2]) * s[2] + n_exposed * ri);
+            }
+        };
+
+        for (int i : loose) measure(i);
+        for (int c = 0; c < grid.cell_count(); ++c) {
+            grid.gather(c, gathered);
+            near.fill(gathered, coordinates, radii);
+            nb.reserve(gathered.size());
+            if (found.size() < gathered.size() + 2) found.resize(gathered.size() + 2);
+            if (candidates.size() < gathered.size() + kLanes) candidates.resize(gathered.size() + kLanes);
+            for (int p = grid.cell_begin(c); p < grid.cell_end(c); ++p) measure(grid.placed(p));
         }
 
         out.total_area = total;
@@ -556,6 +982,28 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
     } catch (const std::bad_alloc&) {
         return kSurfaceOutOfMemory;
     }
+}
+
+std::vector<std::vector<int>> surface_neighbours(const double* coordinates, const double* radii, int n_atom)
+{
+    std::vector<std::vector<int>> out(static_cast<std::size_t>(std::max(n_atom, 0)));
+    if (n_atom <= 0) return out;
+    const AtomGrid grid(coordinates, radii, n_atom);
+    std::vector<int> gathered, found;
+    Gathered near;
+    for (int c = 0; c < grid.cell_count(); ++c) {
+        grid.gather(c, gathered);
+        near.fill(gathered, coordinates, radii);
+        found.resize(gathered.size() + 2);
+        for (int p = grid.cell_begin(c); p < grid.cell_end(c); ++p) {
+            const int i = grid.placed(p);
+            const int n = find_neighbours(near, coordinates[3 * i], coordinates[3 * i + 1], coordinates[3 * i + 2],
+                                          radii[i], found.data());
+            for (int f = 0; f < n; ++f) out[i].push_back(near.atom[found[f]]);
+            std::sort(out[i].begin(), out[i].end());
+        }
+    }
+    return out;
 }
 
 void compute_residue_area(ChainList& chains, UnitSphere& sphere, MessageSink& messages)

@@ -40,15 +40,22 @@ struct UnitSphere {
     double cell_edge = 0.0;    // 2 / L
     std::vector<int> lattice;  // 2 L^3 + 1 ints: dots per cell (first L^3), then first dot per cell
 
-    // Derived from the lattice sort, for the burial search: the non-empty cells in dot order, each
-    // with the centre of its dots and the largest distance of one of its dots from that centre.
+    // Derived for the burial search: the dots grouped into the non-empty cells of a lattice, each
+    // cell with the centre of its dots and the largest distance of one of its dots from that centre;
+    // the dots in that grouping (x, y, z each) and the index of each in `dots`.
     struct Cell {
         int first = 0;
         int count = 0;
         double centre[3] = {0.0, 0.0, 0.0};
         double radius = 0.0;
+        float screen[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // centre and radius (rounded up) in float
     };
     std::vector<Cell> cells;
+    std::vector<double> screen_dots;
+    std::vector<int> screen_index;
+    // The cells' screen values by coordinate: centre x, y, z and radius, each padded to a multiple
+    // of 8 cells with cells that nothing covers.
+    std::vector<float> cell_screen;
 };
 
 // Areas, volume and dots returned by nsc_dclm; only the parts the mode asks for are written.
@@ -91,6 +98,12 @@ int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice
 // kSurfaceOutOfMemory when the work arrays could not be had. On failure nothing is written to out.
 int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii, int n_atom,
              int density, int mode, SurfaceResult& out, MessageSink& messages = console_messages());
+
+// The neighbours of every atom as the surface's grid finds them: for atom i, every atom k != i at a
+// finite squared distance d^2 with (ri + rk)^2 >= d^2, in ascending order, except a sphere on the
+// same centre and no larger (|rk| <= ri), which buries no dot. An atom with a non-finite coordinate
+// has none.
+std::vector<std::vector<int>> surface_neighbours(const double* coordinates, const double* radii, int n_atom);
 
 // Accessible area of every residue of every valid chain into its props: the sum over its atoms
 // other than hydrogens, at density 600 with the probe of 1.4. Residues of chains without the valid

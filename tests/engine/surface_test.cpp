@@ -8,77 +8,23 @@
 #include <vector>
 
 #include "engine/surface.h"
+#include "surface_test_support.h"
 
 namespace ke = kelvorn::engine;
 
 namespace {
 
-struct Atoms {
-    std::vector<double> xyz;
-    std::vector<double> radii;
-    void add(double x, double y, double z, double r)
-    {
-        xyz.insert(xyz.end(), {x, y, z});
-        radii.push_back(r);
-    }
-    int size() const { return int(radii.size()); }
-};
-
-// Heavy atoms of the first model of a PDB file, with the engine's radii plus the probe.
-Atoms read_heavy_atoms(const std::string& path)
-{
-    Atoms atoms;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("ENDMDL", 0) == 0) break;
-        if (line.rfind("ATOM", 0) != 0 || line.size() < 54) continue;
-        std::string name = line.substr(12, 4);
-        name.erase(0, name.find_first_not_of(' '));
-        name.erase(name.find_last_not_of(' ') + 1);
-        const char c0 = name[0];
-        const bool hydrogen = c0 == 'H' || c0 == 'D' || c0 == 'T' || c0 == 'Q' ||
-                              (std::isdigit(static_cast<unsigned char>(c0)) && name.size() > 1 &&
-                               std::string("HDTQ").find(name[1]) != std::string::npos);
-        if (hydrogen) continue;
-        atoms.add(std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8)),
-                  ke::atom_radius(name.c_str()) + ke::kProbeRadius);
-    }
-    return atoms;
-}
+using kelvorn::engine::surface_testing::Atoms;
+using kelvorn::engine::surface_testing::read_heavy_atoms;
 
 // The plain test: a dot is exposed when no other sphere holds it, every pair of atoms tried.
 std::vector<double> brute_force_areas(const ke::UnitSphere& sphere, const Atoms& atoms)
 {
-    const int n = atoms.size();
+    const auto exposed = ke::surface_testing::reference_exposed(sphere, atoms);
     const double area_per_dot = ke::kFourPi / sphere.n_dot;
-    std::vector<double> areas(n);
-    for (int i = 0; i < n; ++i) {
-        const double* xi = &atoms.xyz[3 * i];
-        const double ri = atoms.radii[i];
-        struct Nb { double v[3]; double thr; };
-        std::vector<Nb> nbs;
-        for (int k = 0; k < n; ++k) {
-            if (k == i) continue;
-            const double* xk = &atoms.xyz[3 * k];
-            const double v0 = xk[0] - xi[0], v1 = xk[1] - xi[1], v2 = xk[2] - xi[2];
-            const double d2 = v0 * v0 + v1 * v1 + v2 * v2;
-            const double rk = atoms.radii[k];
-            if ((ri + rk) * (ri + rk) >= d2) nbs.push_back({{v0, v1, v2}, (d2 + ri * ri - rk * rk) / (2.0 * ri)});
-        }
-        int exposed = 0;
-        for (int d = 0; d < sphere.n_dot; ++d) {
-            const double* u = &sphere.dots[3 * d];
-            bool buried = false;
-            for (const Nb& nb : nbs)
-                if (u[0] * nb.v[0] + u[1] * nb.v[1] + u[2] * nb.v[2] > nb.thr) {
-                    buried = true;
-                    break;
-                }
-            if (!buried) ++exposed;
-        }
-        areas[i] = ri * ri * area_per_dot * exposed;
-    }
+    std::vector<double> areas(atoms.size());
+    for (int i = 0; i < atoms.size(); ++i)
+        areas[i] = atoms.radii[i] * atoms.radii[i] * area_per_dot * double(exposed[i].size());
     return areas;
 }
 
@@ -308,6 +254,103 @@ TEST(Surface, NonFiniteCoordinatesDoNotBreakTheGrid)
     EXPECT_LT(out.atom_areas[1], ke::kFourPi * 9.0);
 }
 
+namespace {
+
+// The plain definition of the neighbours: every other atom at a finite distance whose sphere
+// overlaps, but for a sphere on the same centre and no larger.
+std::vector<std::vector<int>> all_pairs_neighbours(const Atoms& atoms)
+{
+    std::vector<std::vector<int>> out(atoms.size());
+    for (int i = 0; i < atoms.size(); ++i)
+        for (int k = 0; k < atoms.size(); ++k) {
+            if (k == i) continue;
+            double d2 = 0.0;
+            bool same_centre = true;
+            for (int a = 0; a < 3; ++a) {
+                const double v = atoms.xyz[3 * k + a] - atoms.xyz[3 * i + a];
+                d2 += v * v;
+                same_centre = same_centre && v == 0.0;
+            }
+            const double r = atoms.radii[i] + atoms.radii[k];
+            const bool no_larger = std::fabs(atoms.radii[k]) <= atoms.radii[i];
+            if (std::isfinite(d2) && r * r >= d2 && !(same_centre && no_larger)) out[i].push_back(k);
+        }
+    return out;
+}
+
+// A small protein-like cluster: a zig-zag chain of 24 atoms about 1.5 apart around a centre.
+void add_cluster(Atoms& atoms, double x, double y, double z)
+{
+    for (int i = 0; i < 24; ++i)
+        atoms.add(x + 1.5 * i * 0.6, y + 1.2 * (i % 2) + 0.7 * (i % 3), z + 0.9 * ((i / 4) % 2), 3.0 + 0.1 * (i % 4));
+}
+
+}  // namespace
+
+TEST(Surface, GridFindsWhatAllPairsFindOnNonFiniteAndFarAtoms)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double fmax = double(std::numeric_limits<float>::max());
+    struct Case {
+        const char* what;
+        Atoms atoms;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"normal cluster among NaN, infinite and far atoms", {}};
+        add_cluster(c.atoms, 0.0, 0.0, 0.0);
+        for (int i = 0; i < 20; ++i) {
+            c.atoms.add(nan, nan, nan, 3.0);                      // every coordinate NaN
+            c.atoms.add(1.0 + 0.1 * i, nan, 0.5, 3.0);            // one coordinate NaN, inside the cluster
+            c.atoms.add(inf, 1.0, 1.0, 3.0);                      // infinite, in pairs at one point
+            c.atoms.add(-inf, -inf, 2.0 * i, 3.2);
+            c.atoms.add(1.234e13 * (i + 1), -4.0e12 * i, 7.0e11, 3.0);  // exponent-text coordinates, apart
+        }
+        add_cluster(c.atoms, 3.0, 1.0, 0.5);  // overlapping the first cluster
+        cases.push_back(c);
+    }
+    {
+        Case c{"clusters far out: overlaps where doubles are still fine, stacks where they are not", {}};
+        add_cluster(c.atoms, 1.0e13, -1.0e13, 5.0e12);
+        add_cluster(c.atoms, -3.0e9, 2.0, 1.0);
+        for (int i = 0; i < 10; ++i) {
+            c.atoms.add(0x1p60 + 256.0 * i, 0x1p60, -0x1p60, 3.0);  // one double step apart: no overlap
+            c.atoms.add(fmax, -fmax, fmax, 3.0 + 0.1 * i);           // stacked at the float limit
+        }
+        add_cluster(c.atoms, 5.0, 5.0, 5.0);
+        cases.push_back(c);
+    }
+    {
+        Case c{"a span no cell number from the lower bound can hold", {}};
+        c.atoms.add(-1.0e300, 0.0, 0.0, 3.0);
+        c.atoms.add(1.0e300, 0.0, 0.0, 3.0);
+        c.atoms.add(1.0e300, 1.0, 0.0, 3.0);
+        add_cluster(c.atoms, 0.0, 0.0, 0.0);
+        add_cluster(c.atoms, 1.0e16, 4.0, -2.0);
+        for (int i = 0; i < 8; ++i) c.atoms.add(-7.5e200 * i, 3.0e150, 2.0 * i, 2.9);
+        c.atoms.add(nan, 0.0, 0.0, 3.0);
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto grid = ke::surface_neighbours(c.atoms.xyz.data(), c.atoms.radii.data(), c.atoms.size());
+        const auto plain = all_pairs_neighbours(c.atoms);
+        ASSERT_EQ(grid.size(), plain.size());
+        int pairs = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_EQ(grid[i], plain[i]) << "atom " << i;
+            pairs += int(plain[i].size());
+        }
+        EXPECT_GT(pairs, 100) << "the clusters overlap";
+        ke::UnitSphere sphere;
+        const auto out = run_surface(sphere, c.atoms, ke::kSurfaceAtomAreas);
+        const auto expected = brute_force_areas(sphere, c.atoms);
+        ASSERT_EQ(out.atom_areas.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(out.atom_areas[i], expected[i]) << "atom " << i;
+    }
+}
+
 TEST(Surface, RealProteinMatchesThePlainTestExactly)
 {
     const Atoms atoms = read_heavy_atoms(std::string(KELVORN_TEST_DATA) + "/1hel.pdb");
@@ -324,6 +367,27 @@ TEST(Surface, RealProteinMatchesThePlainTestExactly)
     // The same sphere is reused by a second call and gives the same areas.
     const auto again = run_surface(sphere, atoms, ke::kSurfaceAtomAreas);
     EXPECT_EQ(again.atom_areas, out.atom_areas);
+}
+
+TEST(Surface, AKeptSphereGivesWhatAFreshOneGives)
+{
+    // One sphere kept over calls of other densities and other atoms, as an engine keeps it over
+    // its runs: it is rebuilt, screen cells included, whenever the density changes.
+    const Atoms protein = read_heavy_atoms(std::string(KELVORN_TEST_DATA) + "/1hel.pdb");
+    Atoms blob;
+    for (int i = 0; i < 40; ++i) blob.add(1.1 * (i % 4), 1.3 * ((i / 4) % 3), 0.9 * (i / 12), 3.0 + 0.05 * i);
+    ke::UnitSphere kept;
+    const struct { const Atoms* atoms; int density; } calls[] = {
+        {&protein, 600}, {&blob, 32}, {&protein, 600}, {&blob, 2000}, {&blob, 600}, {&protein, 12}, {&protein, 600}};
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.density);
+        ke::UnitSphere fresh;
+        const auto expected = run_surface(fresh, *call.atoms, ke::kSurfaceAtomAreas, call.density);
+        const auto got = run_surface(kept, *call.atoms, ke::kSurfaceAtomAreas, call.density);
+        EXPECT_EQ(kept.n_dot, fresh.n_dot);
+        EXPECT_EQ(got.atom_areas, expected.atom_areas);
+        EXPECT_EQ(got.total_area, expected.total_area);
+    }
 }
 
 namespace {
