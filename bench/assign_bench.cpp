@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "bench/corpus.h"
 #include "engine/assign_engine.h"
@@ -40,25 +38,15 @@ void BM_AssignEngineRun(benchmark::State& state)
     }
     kelvorn::engine::AssignEngine engine;
     std::int64_t residues = 0;
-    // The engine's per-file messages (screening, full bond slots) are not part of the measurement.
-    std::fflush(stderr);
-    const int saved = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0)
-        dup2(null, 2);
+    // The engine's per-file messages (screening, full bond slots) are kept aside, not printed.
+    kelvorn::engine::BufferedSink messages;
     for (auto _ : state) {
         for (const std::string& f : files) {
-            engine.run(f);
+            engine.run(f, messages);
+            messages.clear();
             residues += static_cast<std::int64_t>(engine.results[0].size());
         }
     }
-    std::fflush(stderr);
-    if (saved >= 0) {
-        dup2(saved, 2);
-        close(saved);
-    }
-    if (null >= 0)
-        close(null);
     state.counters["residues"] = static_cast<double>(residues) / static_cast<double>(state.iterations());
     state.counters["residues/s"] = benchmark::Counter(static_cast<double>(residues), benchmark::Counter::kIsRate);
     state.counters["files"] = static_cast<double>(files.size());

@@ -50,6 +50,8 @@ bool read_structure(const std::string& path, BenchStructure& s)
 {
     ke::EngineOptions options;
     ke::default_options(options);
+    ke::BufferedSink messages;  // the screening's lines are not the benchmark's output
+    options.messages = &messages;
     if (!ke::copy_text(options.input_file, path)) return false;
     ke::ChainList chains;
     try {
