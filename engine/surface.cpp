@@ -807,9 +807,9 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
     // Cells known to be buried whole: each neighbour found to cover a cell is tried on every cell
     // still to come.
     const int n_cells = int(sphere.cells.size());
-    const std::size_t cell_stride = sphere.cell_screen.size() / 4;
+    const std::size_t cell_block = sphere.cell_screen.size() / 4;
     const float* cell_x = sphere.cell_screen.data();
-    const float *cell_y = cell_x + cell_stride, *cell_z = cell_y + cell_stride, *cell_r = cell_z + cell_stride;
+    const float *cell_y = cell_x + cell_block, *cell_z = cell_y + cell_block, *cell_r = cell_z + cell_block;
     std::uint64_t* covered = covered_cells;
     std::fill(covered, covered + (n_cells + 63) / 64, std::uint64_t(0));
     auto cover_cells = [&](int k, int from) {
