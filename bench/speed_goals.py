@@ -25,7 +25,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHARED = os.path.normpath(os.path.join(HERE, '..', '..', 'shared', 'data'))
-# python3-pdbfixer (Debian) ships 4JSV, the structure of the issue: 2,750 residues, 22,128 atoms.
+# python3-pdbfixer (Debian) ships 4JSV, a large real structure: 2,750 residues, 22,128 atoms.
 FOUR_JSV = '/usr/lib/python3/dist-packages/pdbfixer/tests/data/4JSV.pdb'
 LARGEST_IN_CORPUS = os.path.join(SHARED, 'pdb', 'pdb3o21.pdb')
 BATCH_FILES = ('Results.txt', 'Pairs.txt', 'bad_file.txt', 'stdout', 'stderr')
