@@ -4,6 +4,7 @@
 
 #include "rules/core/prediction_model.h"
 #include "rules/segment/segment_view.h"
+#include "rules/segment/stage5_screen_words.h"
 
 namespace kelvorn {
 
@@ -17,18 +18,6 @@ constexpr std::string_view kHeaderRule3 = "\xCE\xE5   3 \xC6\xF4\xB6\xAF";
 // Rule '1': a strand holding one of these words keeps its strand mark.
 constexpr std::string_view kRule1StrandWords[] = {"LEEVI", "IVEEL", "YY"};
 
-// Pair-group screen, phase 2: words near an unexplained position that keep the helix
-// (102 entries; nine stand twice, as the list was collected).
-constexpr std::string_view kScreenWords[] = {
-    "VAV", "LIL", "VII", "IIV", "LFL", "VAI", "IAV", "IFV", "VFI", "IVV", "VVI", "LWV", "VWL",
-    "FSF", "YIY", "YVY", "YLY", "IML", "LMI", "VYT", "TYV", "VFL", "LFV", "LVL", "IAL", "LAI",
-    "IFL", "LFI", "IGV", "VGI", "IAT", "TAI", "MVW", "WVM", "LVV", "VVL", "IILL", "LLII", "TLI",
-    "ILT", "VIT", "TIV", "IWI", "LGL", "MIM", "VLL", "LLV", "ICV", "VCI", "VVF", "FVV", "IVI",
-    "VGT", "TGV", "VAL", "LAV", "VDF", "FDV", "YAV", "VAY", "MHV", "VHM", "CAV", "VAC", "YLY",
-    "VLI", "ILV", "ICL", "LCI", "IEY", "YEI", "IAI", "INT", "TNI", "TQL", "LQT", "LAL", "LAV",
-    "VAL", "CYV", "VYC", "VIT", "TIV", "ISM", "MSI", "LSL", "TVT", "LWV", "VWL", "ASA", "IIL",
-    "LII", "VSV", "LVV", "VVL", "VLV", "ISV", "VSI", "TFI", "IFT", "VNC", "CNV"};
-static_assert(std::size(kScreenWords) == 102);
 
 // A set of positions; a position below 0 is never in it.
 class PositionSet {

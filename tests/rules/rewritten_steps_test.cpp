@@ -4,6 +4,7 @@
 // '1'. Random inputs are drawn from fixed seeds.
 #include "rule_test_support.h"
 #include "rules/core/prediction_model.h"
+#include "rules/segment/stage5_screen_words.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,6 @@ std::string randomText(std::mt19937& rng, int n, std::string_view letters)
 }
 
 // ---- the pair-group screen ----
-
-// The screen's words (102 entries), as the screen lists them.
-constexpr std::string_view kScreenWords[] = {
-    "VAV", "LIL", "VII", "IIV", "LFL", "VAI", "IAV", "IFV", "VFI", "IVV", "VVI", "LWV", "VWL",
-    "FSF", "YIY", "YVY", "YLY", "IML", "LMI", "VYT", "TYV", "VFL", "LFV", "LVL", "IAL", "LAI",
-    "IFL", "LFI", "IGV", "VGI", "IAT", "TAI", "MVW", "WVM", "LVV", "VVL", "IILL", "LLII", "TLI",
-    "ILT", "VIT", "TIV", "IWI", "LGL", "MIM", "VLL", "LLV", "ICV", "VCI", "VVF", "FVV", "IVI",
-    "VGT", "TGV", "VAL", "LAV", "VDF", "FDV", "YAV", "VAY", "MHV", "VHM", "CAV", "VAC", "YLY",
-    "VLI", "ILV", "ICL", "LCI", "IEY", "YEI", "IAI", "INT", "TNI", "TQL", "LQT", "LAL", "LAV",
-    "VAL", "CYV", "VYC", "VIT", "TIV", "ISM", "MSI", "LSL", "TVT", "LWV", "VWL", "ASA", "IIL",
-    "LII", "VSV", "LVV", "VVL", "VLV", "ISV", "VSI", "TFI", "IFT", "VNC", "CNV"};
 
 // The screen with the explained positions in a list and each group zeroed by a walk over the list.
 int walkScreen(const PredictionModel& m, const IntList& positions, IntList& groups)
