@@ -85,7 +85,7 @@ TEST(Outputs, MolScriptElementsShareTheirBoundaryResidues)
     ke::EngineOptions options;
     const std::string path = temp_path("script.mol");
     ke::copy_text(options.molscript_file, path);
-    ke::write_molscript(chains, options);
+    EXPECT_TRUE(ke::write_molscript(chains, options));
     EXPECT_EQ(read_file(path),
               "plot\n"
               "read mol \"/data/1abc.pdb\";\n"
@@ -103,15 +103,25 @@ TEST(Outputs, MolScriptElementsShareTheirBoundaryResidues)
     std::remove(path.c_str());
 }
 
-TEST(Outputs, MolScriptFileThatCannotBeOpenedIsReported)
+TEST(Outputs, MolScriptFileThatCannotBeWrittenIsReported)
 {
     ke::ChainList chains;
     chains.push_back(make_chain('A', "HHH"));
-    ke::EngineOptions options;
-    ke::copy_text(options.molscript_file, "/nonexistent/dir/x.mol");
-    testing::internal::CaptureStderr();
-    ke::write_molscript(chains, options);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nCan not open molscript file /nonexistent/dir/x.mol\n\n");
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"/nonexistent/dir/x.mol", "\nCan not open molscript file /nonexistent/dir/x.mol\n\n"},
+        {"/dev/full", "\nCan not write molscript file /dev/full: No space left on device\n\n"},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.path) == "/dev/full" && !std::filesystem::exists(c.path)) continue;
+        ke::EngineOptions options;
+        ke::copy_text(options.molscript_file, c.path);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ke::write_molscript(chains, options)) << c.path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    }
 }
 
 TEST(Outputs, SequenceFileWrapsAtSixtyLettersAndAppends)
@@ -137,10 +147,20 @@ TEST(Outputs, SequenceFileWrapsAtSixtyLettersAndAppends)
     EXPECT_EQ(read_file(path), expected + expected);
     std::remove(path.c_str());
 
-    ke::copy_text(options.sequence_file, "/nonexistent/dir/seq.fasta");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(stop_status([&] { ke::write_sequence_file(chains, options); }), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error writing sequence file /nonexistent/dir/seq.fasta\n");
+    const struct {
+        const char* path;
+        const char* message;
+    } refused[] = {
+        {"/nonexistent/dir/seq.fasta", "Error writing sequence file /nonexistent/dir/seq.fasta\n"},
+        {"/dev/full", "Error writing sequence file /dev/full: No space left on device\n"},
+    };
+    for (const auto& c : refused) {
+        if (std::string(c.path) == "/dev/full" && !std::filesystem::exists(c.path)) continue;
+        ke::copy_text(options.sequence_file, c.path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(stop_status([&] { ke::write_sequence_file(chains, options); }), 1) << c.path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    }
 }
 
 TEST(Outputs, CaDistancesCoverAllOrderedPairs)
