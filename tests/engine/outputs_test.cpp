@@ -103,23 +103,34 @@ TEST(Outputs, MolScriptElementsShareTheirBoundaryResidues)
     std::remove(path.c_str());
 }
 
-TEST(Outputs, MolScriptFileThatCannotBeWrittenIsReported)
+// A MolScript or sequence file that cannot be opened or written is reported: the script's writer
+// returns false and the run goes on, the sequence file stops the run with status 1.
+TEST(Outputs, FilesThatCannotBeWrittenAreReported)
 {
     ke::ChainList chains;
     chains.push_back(make_chain('A', "HHH"));
+    const bool have_full = std::filesystem::exists("/dev/full");
     const struct {
+        bool molscript;
         const char* path;
         const char* message;
     } cases[] = {
-        {"/nonexistent/dir/x.mol", "\nCan not open molscript file /nonexistent/dir/x.mol\n\n"},
-        {"/dev/full", "\nCan not write molscript file /dev/full: No space left on device\n\n"},
+        {true, "/nonexistent/dir/x.mol", "\nCan not open molscript file /nonexistent/dir/x.mol\n\n"},
+        {true, "/dev/full", "\nCan not write molscript file /dev/full: No space left on device\n\n"},
+        {false, "/nonexistent/dir/seq.fasta", "Error writing sequence file /nonexistent/dir/seq.fasta\n"},
+        {false, "/dev/full", "Error writing sequence file /dev/full: No space left on device\n"},
     };
     for (const auto& c : cases) {
-        if (std::string(c.path) == "/dev/full" && !std::filesystem::exists(c.path)) continue;
+        if (!have_full && std::string(c.path) == "/dev/full") continue;
+        SCOPED_TRACE(c.path);
         ke::EngineOptions options;
-        ke::copy_text(options.molscript_file, c.path);
+        ke::copy_text(c.molscript ? options.molscript_file : options.sequence_file, c.path);
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(ke::write_molscript(chains, options)) << c.path;
+        if (c.molscript) {
+            EXPECT_FALSE(ke::write_molscript(chains, options));
+        } else {
+            EXPECT_EQ(stop_status([&] { ke::write_sequence_file(chains, options); }), 1);
+        }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     }
 }
@@ -146,21 +157,6 @@ TEST(Outputs, SequenceFileWrapsAtSixtyLettersAndAppends)
     EXPECT_EQ(stop_status([&] { ke::write_sequence_file(chains, options); }), 0);
     EXPECT_EQ(read_file(path), expected + expected);
     std::remove(path.c_str());
-
-    const struct {
-        const char* path;
-        const char* message;
-    } refused[] = {
-        {"/nonexistent/dir/seq.fasta", "Error writing sequence file /nonexistent/dir/seq.fasta\n"},
-        {"/dev/full", "Error writing sequence file /dev/full: No space left on device\n"},
-    };
-    for (const auto& c : refused) {
-        if (std::string(c.path) == "/dev/full" && !std::filesystem::exists(c.path)) continue;
-        ke::copy_text(options.sequence_file, c.path);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(stop_status([&] { ke::write_sequence_file(chains, options); }), 1) << c.path;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
-    }
 }
 
 TEST(Outputs, CaDistancesCoverAllOrderedPairs)
