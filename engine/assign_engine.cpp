@@ -70,6 +70,7 @@ int AssignEngine::run_with_options(const EngineOptions& options)
     try {
         run = std::make_unique<RunRecords>();
         run->options = options;
+        run->warnings_name_input = true;
         if (!unit_sphere_) unit_sphere_ = std::make_unique<UnitSphere>();
         run->unit_sphere = unit_sphere_.get();
         return run_pipeline(*run, results);
@@ -106,16 +107,26 @@ void collect_results(const ChainList& chains, std::vector<std::string>& results)
 
 int run_pipeline(RunRecords& run, std::vector<std::string>& results)
 {
+    // A file that cannot be read ends the run after reading.
+    if (!read_input(run, results)) return 0;
+    return assign_chains(run, results);
+}
+
+bool read_input(RunRecords& run, std::vector<std::string>& results)
+{
+    if (!read_pdb_file(run.chains, run.options, &run.atoms)) {
+        results.assign(2, std::string());
+        return false;
+    }
+    run.chains_read = true;
+    return true;
+}
+
+int assign_chains(RunRecords& run, std::vector<std::string>& results)
+{
     int result = 1;
     EngineOptions& options = run.options;
     ChainList& chains = run.chains;
-
-    // Read the file; a file that cannot be read ends the run here.
-    if (!read_pdb_file(chains, options)) {
-        results.assign(2, std::string());
-        return 0;
-    }
-    run.chains_read = true;
     const int chain_count = static_cast<int>(chains.size());
     if (chain_count == 0) result = 0;
 
@@ -168,10 +179,11 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
     drop_weak_duplicate_hbonds(run.hbonds, run.hbonds.count());
     assign_map_cells(chains, chain_count, options);
 
-    // Solvent-accessible area (on by default; feeds no assignment stage).
-    if (options.area) {
-        if (run.unit_sphere) compute_residue_area(chains, *run.unit_sphere, messages_of(options));
-        else compute_residue_area(chains, messages_of(options));
+    // Solvent-accessible area (on by default; feeds no assignment stage), where there is a chain.
+    if (options.area && chain_count > 0) {
+        const char* subject = run.warnings_name_input ? options.input_file : nullptr;
+        if (run.unit_sphere) compute_residue_area(chains, *run.unit_sphere, messages_of(options), subject);
+        else compute_residue_area(chains, messages_of(options), subject);
     }
 
     // Assignment, chain by chain: helices of i, sheets of (i, j) for every accepted j, turns of i.
@@ -188,9 +200,8 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results)
 
     collect_results(chains, results);
 
-    if (options.molscript) {
-        write_molscript(chains, options);
-    }
+    // A MolScript script that could not be written fails the run (its message is given).
+    if (options.molscript && !write_molscript(chains, options)) result = 0;
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/options.h"
+#include "engine/pdb_reader.h"
 #include "engine/records.h"
 
 namespace kelvorn::engine {
@@ -24,8 +25,10 @@ public:
     // The same, with the run's messages written to the given sink instead of the console.
     int run(const std::string& path, MessageSink& messages);
 
-    // The same pipeline with options already parsed (the kelvorn-assign command); run(path) calls
-    // it with the defaults and the path as input file. Messages go to options.messages.
+    // The same pipeline with options already parsed; run(path) calls it with the defaults and the
+    // path as input file. Messages go to options.messages. A warning that would not otherwise say
+    // which file it concerns names the input file, for a caller whose messages of many files share
+    // one stream.
     int run_with_options(const EngineOptions& options);
 
     // After a run that was stopped (engine/run_failure.h): the exit status that a one-file command
@@ -48,7 +51,10 @@ struct RunRecords {
     PhiPsiMap helix_map;
     PhiPsiMap sheet_map;
     bool chains_read = false;  // set once the reader has completed the chains
+    AtomRecordsRead atoms;     // what became of the file's ATOM records
     UnitSphere* unit_sphere = nullptr;  // the engine's kept unit sphere; none: the run builds its own
+    // The surface's warning of a run with nothing to measure names the input file.
+    bool warnings_name_input = false;
 };
 
 // Empties results, then appends the sequence string (one_letter_code of every residue of every
@@ -60,7 +66,16 @@ void collect_results(const ChainList& chains, std::vector<std::string>& results)
 void collect_stopped_results(const RunRecords& run, std::vector<std::string>& results);
 
 // Steps of one run over records already holding its options; returns the run's result (1/0).
-// May throw RunStopped; AssignEngine turns that into a failed run.
+// May throw RunStopped; AssignEngine turns that into a failed run. It is read_input followed,
+// when the reader succeeded, by assign_chains.
 int run_pipeline(RunRecords& run, std::vector<std::string>& results);
+
+// The first step: reads the input file into the chains and run.atoms. False when the reader failed;
+// results are then two empty strings and the run's result is 0.
+bool read_input(RunRecords& run, std::vector<std::string>& results);
+
+// Every step after reading; returns the run's result (1/0). A run without a chain does not reach
+// the surface: it has nothing to measure.
+int assign_chains(RunRecords& run, std::vector<std::string>& results);
 
 }  // namespace kelvorn::engine

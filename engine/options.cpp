@@ -56,6 +56,8 @@ constexpr const char* kDetailedUsageLines[] = {
 
 constexpr std::size_t kMaxStringentLetters = kStringentLettersSize - 1;
 
+constexpr const char* kHelpOption = "--help";
+
 char upper_at(const std::string& text, std::size_t index)
 {
     if (index >= text.size()) return '\0';
@@ -85,6 +87,52 @@ constexpr const char* kFileName = "file name";
 constexpr const char* kChainList = "chain list";
 constexpr const char* kResidueNumber = "residue number";
 
+// A usage error that a message says well enough on its own: the message, then status 2.
+[[noreturn]] void refuse_usage(const EngineOptions& options, const std::string& message)
+{
+    messages_of(options).write(Stream::err, message);
+    end_run(kUsageErrorStatus);
+}
+
+// A file name or chain list value: an empty one would leave its option meaning nothing, and a
+// value written after a blank ("-f out.txt") would be taken as the input file.
+template <std::size_t N>
+void store_name(char (&field)[N], std::string_view value, const char* option, const char* what,
+                const EngineOptions& options)
+{
+    if (value.empty()) refuse_usage(options, format("%s: no %s\n", option, what));
+    store_value(field, value, option, what, options);
+}
+
+// A number that a conversion read from text up to end: refused unless it took something and only
+// blanks follow ("", "abc", "1,5" and "2x" are refused).
+void check_number(const char* text, const char* end, const char* option, const EngineOptions& options)
+{
+    bool whole = end != text;
+    for (const char* p = end; whole && *p != '\0'; ++p) whole = std::isspace(static_cast<unsigned char>(*p)) != 0;
+    if (!whole) refuse_usage(options, format("%s: not a number: %s\n", option, printable(text).c_str()));
+}
+
+// A number value, as text_to_float reads it. Whatever strtod takes whole keeps the value it had
+// before values were checked: blanks around it, a sign, "1e3", "0x10", "inf", "nan".
+float number_value(const char* text, const char* option, const EngineOptions& options)
+{
+    char* end = nullptr;
+    std::strtod(text, &end);
+    check_number(text, end, option, options);
+    return text_to_float(text);
+}
+
+// An integer value, as text_to_int reads it: decimal digits with an optional sign and blanks
+// around them; "1e3", "0x10" and "5.0", which it would read as 1, 0 and 5, are refused.
+int integer_value(const char* text, const char* option, const EngineOptions& options)
+{
+    char* end = nullptr;
+    std::strtol(text, &end, 10);
+    check_number(text, end, option, options);
+    return text_to_int(text);
+}
+
 bool is_hidden_letter(char letter)
 {
     return std::strchr("IZKWXYDBPTSLU", letter) != nullptr;
@@ -98,7 +146,7 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
     if (letter != '\0' && is_hidden_letter(letter) && !hidden_allowed) return false;
     switch (letter) {
     case 'M':
-        store_value(options.molscript_file, rest, "Option -m", kFileName, options);
+        store_name(options.molscript_file, rest, "Option -m", kFileName, options);
         options.molscript = 1;
         return true;
     case 'O':
@@ -108,13 +156,13 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
         options.report_hbonds = 1;
         return true;
     case 'R':
-        store_value(options.read_chains, rest, "Option -r", kChainList, options);
+        store_name(options.read_chains, rest, "Option -r", kChainList, options);
         return true;
     case 'C':
-        store_value(options.process_chains, rest, "Option -c", kChainList, options);
+        store_name(options.process_chains, rest, "Option -c", kChainList, options);
         return true;
     case 'F':
-        store_value(options.output_file, rest, "Option -f", kFileName, options);
+        store_name(options.output_file, rest, "Option -f", kFileName, options);
         return true;
     case 'Q':
         store_value(options.sequence_file, rest, "Option -q", kFileName, options);
@@ -141,7 +189,7 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
         store_value(options.contact_last, rest, "Option -y", kResidueNumber, options);
         return true;
     case 'D':
-        store_value(options.dssp_file, rest, "Option -d", kFileName, options);
+        store_name(options.dssp_file, rest, "Option -d", kFileName, options);
         options.dssp_comparison = 1;
         return true;
     case 'B':
@@ -150,11 +198,11 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
     case 'P': {
         const char which = upper_at(arg, 2);
         if (which == 'H') {
-            store_value(options.helix_map_file, rest_after(arg, 3), "Option -ph", kFileName, options);
+            store_name(options.helix_map_file, rest_after(arg, 3), "Option -ph", kFileName, options);
             return true;
         }
         if (which == 'E') {
-            store_value(options.sheet_map_file, rest_after(arg, 3), "Option -pe", kFileName, options);
+            store_name(options.sheet_map_file, rest_after(arg, 3), "Option -pe", kFileName, options);
             return true;
         }
         return false;
@@ -162,25 +210,28 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
     case 'T': {
         const char kind = upper_at(arg, 2);
         const char which = upper_at(arg, 3);
-        const float value = text_to_float(rest_after(arg, 4));
+        float* field = nullptr;
         if (kind == 'H') {
             switch (which) {
-            case 'A': options.helix_energy_threshold = value; return true;
-            case 'C': options.helix_start_probability = value; return true;
-            case 'D': options.helix_end_probability = value; return true;
+            case 'A': field = &options.helix_energy_threshold; break;
+            case 'C': field = &options.helix_start_probability; break;
+            case 'D': field = &options.helix_end_probability; break;
             default: return false;
             }
-        }
-        if (kind == 'E') {
+        } else if (kind == 'E') {
             switch (which) {
-            case 'A': options.antiparallel_threshold = value; return true;
-            case 'B': options.parallel_threshold = value; return true;
-            case 'C': options.sheet_threshold_c = value; return true;
-            case 'D': options.sheet_threshold_d = value; return true;
+            case 'A': field = &options.antiparallel_threshold; break;
+            case 'B': field = &options.parallel_threshold; break;
+            case 'C': field = &options.sheet_threshold_c; break;
+            case 'D': field = &options.sheet_threshold_d; break;
             default: return false;
             }
+        } else {
+            return true;  // -t with another second letter is ignored
         }
-        return true;  // -t with another second letter is ignored
+        const std::string option = "Option " + lowercase(arg.substr(0, 4));  // "Option -tha"
+        *field = number_value(rest_after(arg, 4), option.c_str(), options);
+        return true;
     }
     case 'S':
         options.stringent = 1;
@@ -189,14 +240,14 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
         return true;
     case 'L': {
         const char which = upper_at(arg, 2);
-        if (which == 'L') options.max_length = text_to_int(rest_after(arg, 3));
-        else if (which == 'G') options.min_length = text_to_int(rest_after(arg, 3));
+        if (which == 'L') options.max_length = integer_value(rest_after(arg, 3), "Option -ll", options);
+        else if (which == 'G') options.min_length = integer_value(rest_after(arg, 3), "Option -lg", options);
         return true;
     }
     case 'U': {
         const char which = upper_at(arg, 2);
-        if (which == 'L') options.max_resolution = text_to_float(rest_after(arg, 3));
-        else if (which == 'G') options.min_resolution = text_to_float(rest_after(arg, 3));
+        if (which == 'L') options.max_resolution = number_value(rest_after(arg, 3), "Option -ul", options);
+        else if (which == 'G') options.min_resolution = number_value(rest_after(arg, 3), "Option -ug", options);
         return true;
     }
     default:
@@ -242,31 +293,55 @@ void parse_options(const std::vector<std::string>& arguments, EngineOptions& opt
     }
     const bool hidden_allowed = option_present(arguments, '$');
 
+    // The input files: the caller's (argument 0) and every argument that is not an option.
+    std::vector<const std::string*> inputs;
+    if (!arguments.empty() && !arguments[0].empty()) inputs.push_back(&arguments[0]);
+    bool help = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
         if (arg.empty() || arg[0] != '-') {
-            copy_text(options.input_file, arg);
-            continue;
+            inputs.push_back(&arg);
+        } else if (arg == kHelpOption) {
+            help = true;
+        } else if (!apply_option(arg, hidden_allowed, options)) {
+            print_usage(options);
         }
-        if (!apply_option(arg, hidden_allowed, options)) print_usage(options);
     }
-
-    if (!arguments.empty()) store_value(options.input_file, arguments[0], "Input file", kFileName, options);
-    options.read_chain_count = static_cast<int>(std::strlen(options.read_chains));
-    options.process_chain_count = static_cast<int>(std::strlen(options.process_chains));
     if (options.differences) {
         options.file_assignment = 1;
         options.dssp_comparison = 1;
+    }
+    if (help) print_help(options);
+
+    if (inputs.size() > 1) {
+        std::string names;
+        for (const std::string* input : inputs) names += " " + printable(*input);
+        messages_of(options).write(Stream::err, "kelvorn-assign: more than one input file:" + names + "\n");
+        print_usage(options);
+    }
+    if (!inputs.empty()) store_value(options.input_file, *inputs.front(), "Input file", kFileName, options);
+    options.read_chain_count = static_cast<int>(std::strlen(options.read_chains));
+    options.process_chain_count = static_cast<int>(std::strlen(options.process_chains));
+}
+
+void write_usage(const EngineOptions& options, Stream stream)
+{
+    MessageSink& messages = messages_of(options);
+    for (const char* line : kUsageLines) messages.write(stream, line);
+    if (options.detailed_info) {
+        for (const char* line : kDetailedUsageLines) messages.write(stream, line);
     }
 }
 
 void print_usage(const EngineOptions& options)
 {
-    MessageSink& messages = messages_of(options);
-    for (const char* line : kUsageLines) messages.write(Stream::err, line);
-    if (options.detailed_info) {
-        for (const char* line : kDetailedUsageLines) messages.write(Stream::err, line);
-    }
+    write_usage(options, Stream::err);
+    end_run(kUsageErrorStatus);
+}
+
+void print_help(const EngineOptions& options)
+{
+    write_usage(options, Stream::out);
     end_run(0);
 }
 

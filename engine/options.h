@@ -1,9 +1,9 @@
 // Settings of one engine run and the engine's option syntax:
 //     kelvorn-assign [Options] InputFile
 // AssignEngine::run always passes the file and "-fd:\1.txt", so a run inside the batch works with
-// the defaults below. Printing the usage text, and a rejected argument list, stop a command through
-// RunStopped with exit status 0 (engine/run_failure.h); a value too long for its field stops it with
-// status 1. AssignEngine::run never reaches them.
+// the defaults below. A rejected argument list stops a command through RunStopped with the usage
+// error status 2 (engine/run_failure.h), "--help" with status 0; a value too long for its field
+// stops it with status 1. AssignEngine::run never reaches them.
 #pragma once
 
 #include <string>
@@ -80,11 +80,19 @@ inline MessageSink& messages_of(const EngineOptions& options)
 // Sets every field to its built-in default.
 void default_options(EngineOptions& options);
 
-// Applies the argument list (entry 0 is the input file, options from entry 1 on). Returns with the
-// options filled, or writes the usage text and throws RunStopped(0). A value that does not fit its
-// field (the input file or a file name beyond 1024 characters, a chain list beyond 100, a residue
-// number beyond 5) is never cut: the message "Option -f: file name longer than 1024 characters"
-// (or "Input file: ...") goes to the options' message sink, and RunStopped(1) is thrown.
+// Applies the argument list: entry 0 is the caller's input file (empty when the arguments name
+// it), options and the input file from entry 1 on. Returns with the options filled, or stops the
+// run (RunStopped) after a message:
+// - status 2 (usage errors): the usage text on the error stream after an unknown, malformed or
+//   repeated option ("All options must be unique"), a hidden option without "-$", more than one
+//   input file ("kelvorn-assign: more than one input file: A.pdb B.pdb"); or a message alone for
+//   an empty file name or chain list ("Option -f: no file name", "Option -r: no chain list") and
+//   for a numeric value that is not a number ("Option -tha: not a number: abc");
+// - status 0 for "--help": the usage text on the standard output;
+// - status 1 for a value that its field cannot hold whole (the input file or a file name beyond
+//   1024 characters, a chain list beyond 100, a residue number beyond 5), which is never cut:
+//   "Option -f: file name longer than 1024 characters" (or "Input file: ...").
+// Every message goes to the options' message sink.
 void parse_options(const std::vector<std::string>& arguments, EngineOptions& options);
 
 // False when two arguments from index 1 on both begin with '-' and are equal.
@@ -92,8 +100,11 @@ bool options_unique(const std::vector<std::string>& arguments);
 // True when an argument from index 1 on begins with '-' followed by letter.
 bool option_present(const std::vector<std::string>& arguments, char letter);
 
-// Writes the usage text (its detailed lines only with -i) to the error stream, then throws
-// RunStopped(0).
+// Writes the usage text (its detailed lines only with -i) to one stream of the options' sink.
+void write_usage(const EngineOptions& options, Stream stream);
+// A usage error: the usage text on the error stream, then RunStopped(2).
 [[noreturn]] void print_usage(const EngineOptions& options);
+// "--help": the usage text on the standard output, then RunStopped(0).
+[[noreturn]] void print_help(const EngineOptions& options);
 
 }  // namespace kelvorn::engine

@@ -1,5 +1,6 @@
 #include "engine/outputs.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,21 @@ const char* number_text(const Chain& chain, int index)
 }
 
 }  // namespace
+
+int stream_error(FILE* file)
+{
+    errno = 0;
+    if (std::fflush(file) == 0 && !std::ferror(file)) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+int close_written(FILE* file)
+{
+    int error = stream_error(file);
+    errno = 0;
+    if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    return error;
+}
 
 int find_runs(const char* letters, int length, char letter, std::vector<LetterRun>& runs)
 {
@@ -56,12 +72,12 @@ std::string copy_assigned_letters(const ChainList& chains, int chain_index)
     return letters;
 }
 
-void write_molscript(const ChainList& chains, const EngineOptions& options)
+bool write_molscript(const ChainList& chains, const EngineOptions& options)
 {
     FILE* out = std::fopen(options.molscript_file, "w");
     if (out == nullptr) {
         warn(messages_of(options), 0, "\nCan not open molscript file %s\n\n", printable(options.molscript_file).c_str());
-        return;
+        return false;
     }
     std::fputs("plot\n", out);
     std::fprintf(out, "read mol \"%s\";\n", chains.empty() ? "" : chains[0]->file_name);
@@ -90,7 +106,12 @@ void write_molscript(const ChainList& chains, const EngineOptions& options)
         }
     }
     std::fputs("end_plot\n", out);
-    std::fclose(out);
+    if (const int error = close_written(out)) {
+        warn(messages_of(options), 0, "\nCan not write molscript file %s: %s\n\n", printable(options.molscript_file).c_str(),
+             std::strerror(error));
+        return false;
+    }
+    return true;
 }
 
 void write_sequence_file(const ChainList& chains, const EngineOptions& options)
@@ -112,11 +133,11 @@ void write_sequence_file(const ChainList& chains, const EngineOptions& options)
         FILE* out = std::fopen(options.sequence_file, "a");
         if (out == nullptr) fatal_error("Error writing sequence file %s\n", printable(options.sequence_file).c_str());
         std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
+        if (const int error = close_written(out))
+            fatal_error("Error writing sequence file %s: %s\n", printable(options.sequence_file).c_str(), std::strerror(error));
     } else {
         MessageSink& messages = messages_of(options);
         messages.write(Stream::out, text);
-        messages.flush();
     }
     end_run(0);
 }
@@ -143,7 +164,6 @@ void print_ca_distances(const ChainList& chains, const EngineOptions& options)
             }
         }
     }
-    messages.flush();
     end_run(0);
 }
 
@@ -197,7 +217,6 @@ void print_contact_order(const ChainList& chains, const EngineOptions& options)
         messages_of(options).out("%s %c %d ( %s ) %d ( %s ) %5.1f\n", chain.pdb_code, chain_id_display(chain.id), first, first_text,
                     end - 1, end_text, contact_order(chain, first, end));
     }
-    messages_of(options).flush();
     end_run(0);
 }
 

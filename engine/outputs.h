@@ -4,6 +4,7 @@
 // the run with end_run(0) (engine/run_failure.h); their failures stop it with status 1.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@
 #include "engine/records.h"
 
 namespace kelvorn::engine {
+
+// The error (an errno value) of a C stream that was written to, once what it holds is flushed; 0
+// when every write went through.
+int stream_error(FILE* file);
+// The same, then closes the file (a failing close counts as well).
+int close_written(FILE* file);
 
 // A maximal run of one letter: first and last residue index, both included.
 struct LetterRun {
@@ -25,12 +32,15 @@ int find_runs(const char* letters, int length, char letter, std::vector<LetterRu
 // The assigned letter of every residue of chains[chain_index], in residue order.
 std::string copy_assigned_letters(const ChainList& chains, int chain_index);
 
-// -m: the MolScript script of the valid chains' helices, strands and coils. A file that cannot be
-// opened is reported ("\nCan not open molscript file %s\n\n") and the run goes on.
-void write_molscript(const ChainList& chains, const EngineOptions& options);
+// -m: the MolScript script of the valid chains' helices, strands and coils. False when it was not
+// written whole, after the message: a file that cannot be opened ("\nCan not open molscript file
+// %s\n\n") or written ("\nCan not write molscript file %s: <reason>\n\n"). The run goes on.
+bool write_molscript(const ChainList& chains, const EngineOptions& options);
 
 // -q: the one-letter sequences of the valid chains in FASTA form, appended to the sequence file or
-// written to the standard output; then stops the run with status 0.
+// written to the standard output; then stops the run with status 0. A sequence file that cannot be
+// opened ("Error writing sequence file %s\n") or written ("Error writing sequence file %s:
+// <reason>\n") stops it with status 1.
 [[noreturn]] void write_sequence_file(const ChainList& chains, const EngineOptions& options);
 
 // -w: every CA-CA distance between residues of valid chains; then stops the run with status 0.

@@ -214,7 +214,7 @@ std::string_view word_at(const PdbLine& line, int col, int blank, WordBuffer& sp
     return std::string_view(spare.text, 2);
 }
 
-int read_pdb_file(ChainList& chains, const EngineOptions& options)
+int read_pdb_file(ChainList& chains, const EngineOptions& options, AtomRecordsRead* atoms)
 {
     // Closed on every way out, an allocation failure in the middle of the file included.
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(options.input_file, "rb"));
@@ -266,6 +266,7 @@ int read_pdb_file(ChainList& chains, const EngineOptions& options)
         }
     }
     file.reset();
+    if (atoms != nullptr) *atoms = state->atoms;
     if (!ok) return 0;
     complete_chains(chains, options, *state);
     return 1;
@@ -274,7 +275,10 @@ int read_pdb_file(ChainList& chains, const EngineOptions& options)
 int read_atom_record(const PdbLine& line, ChainList& chains, const EngineOptions& options, ReaderState& state)
 {
     const char id = column(line, 22);
-    if (filtered_out(id, options)) return 1;
+    if (filtered_out(id, options)) {
+        state.atoms.filtered_out = true;
+        return 1;
+    }
     const char altloc = column(line, 17);
     if (altloc != ' ' && altloc != 'A' && altloc != '1') return 1;
 
@@ -327,6 +331,7 @@ int read_atom_record(const PdbLine& line, ChainList& chains, const EngineOptions
     residue.temperature_factor[atom] = number_at(state, line, 61, 67);
 
     residue.atom_count++;
+    state.atoms.taken = true;
     if (residue.atom_count > kMaxReadAtoms) {
         return warn(messages_of(options), 0, kTooManyAtomsMessage, printable(options.input_file).c_str(), residue.name, residue.pdb_number, chain.id);
     }

@@ -42,6 +42,13 @@ bool next_line(LineReader& reader, PdbLine& line);
 // the word; it stays valid until the next call with the same spare.
 std::string_view word_at(const PdbLine& line, int col, int blank, WordBuffer& spare);
 
+// What became of a file's ATOM records: whether any was taken as an atom, and whether any was
+// left out by the chain filter of option -r. A file that gives no atom tells its reader why.
+struct AtomRecordsRead {
+    bool taken = false;
+    bool filtered_out = false;
+};
+
 // Working state of one file's reading, owned by the call of read_pdb_file.
 struct ReaderState {
     int method = kMethodXray;
@@ -56,11 +63,13 @@ struct ReaderState {
     char last_sheet_chain = '*';
     bool sheet_dropped[kMaxChains] = {};  // the chain's current sheet was beyond its capacity
     WordBuffer words;  // split_words' working copy, and word_at's spare
+    AtomRecordsRead atoms;
 };
 
 // 1 when the file was read to its end or its first ENDMDL record and its chains completed; 0
 // when it cannot be opened or a record was refused (chains then hold what was read so far).
-int read_pdb_file(ChainList& chains, const EngineOptions& options);
+// When atoms is given, it tells what became of the ATOM records.
+int read_pdb_file(ChainList& chains, const EngineOptions& options, AtomRecordsRead* atoms = nullptr);
 
 // Record readers: 1 when the line was accepted or skipped, 0 when it was refused.
 int read_atom_record(const PdbLine& line, ChainList& chains, const EngineOptions& options, ReaderState& state);

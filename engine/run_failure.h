@@ -11,8 +11,9 @@
 //     fatal_error("Number of hydrogen bonds exceeds current limit of %d in %s\n", kMaxHBonds, name);
 // throws RunStopped with exit status 1 and the message; the catcher writes the message to the
 // run's error stream (AssignEngine::run to the run's sink, kelvorn-assign to the console). An output that
-// has done its work and should end a command with status 0 calls end_run(0). Nothing in the engine
-// calls exit() itself.
+// has done its work and should end a command with status 0 calls end_run(0), leaving what it wrote
+// to the standard output for the command to flush: a failed write then still knows its reason.
+// Nothing in the engine calls exit() itself.
 #pragma once
 
 #include <exception>
@@ -20,11 +21,15 @@
 
 namespace kelvorn::engine {
 
+// The exit status of a command whose arguments were refused.
+inline constexpr int kUsageErrorStatus = 2;
+
 class RunStopped : public std::exception {
 public:
     explicit RunStopped(int exit_status, std::string message = {})
         : exit_status_(exit_status), message_(std::move(message)) {}
-    // The status a one-file command ends with: 1 for a fatal condition, 0 for a finished output.
+    // The status a one-file command ends with: 1 for a fatal condition, 2 for refused arguments,
+    // 0 for a finished output.
     int exit_status() const noexcept { return exit_status_; }
     // The message for the error stream, written by whoever catches the stop (empty for none).
     const std::string& message() const noexcept { return message_; }

@@ -877,7 +877,7 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
 }  // namespace
 
 int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii, int n_atom, int density, int mode,
-             SurfaceResult& out, MessageSink& messages)
+             SurfaceResult& out, MessageSink& messages, const char* subject)
 {
     const int type = unit_sphere_type(density);
     const bool reuse = sphere.type == -type && sphere.lattice_size == kUnitSphereLattice &&
@@ -888,7 +888,8 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
             if (make_unsp(sphere, density, -type, &n, kUnitSphereLattice, messages) != 0) return kSurfaceFailed;
         }
         if (n_atom <= 0) {
-            report_warning(messages, SourcePlace::here(), "nsc_dclm: no surface atoms selected");
+            report_warning(messages, SourcePlace::here(), "nsc_dclm: no surface atoms selected%s%s", subject ? " in " : "",
+                           subject ? printable(subject).c_str() : "");
             return kSurfaceFailed;
         }
         const int n_dot = sphere.n_dot;
@@ -1006,7 +1007,7 @@ std::vector<std::vector<int>> surface_neighbours(const double* coordinates, cons
     return out;
 }
 
-void compute_residue_area(ChainList& chains, UnitSphere& sphere, MessageSink& messages)
+void compute_residue_area(ChainList& chains, UnitSphere& sphere, MessageSink& messages, const char* subject)
 {
     auto takes_part = [](const Chain& chain) { return chain.valid != 0; };
     std::size_t n_atom = 0;
@@ -1033,7 +1034,7 @@ void compute_residue_area(ChainList& chains, UnitSphere& sphere, MessageSink& me
 
     SurfaceResult surface;
     const int status = nsc_dclm(sphere, coordinates.data(), radii.data(), int(n_atom), kAreaDotDensity,
-                                kSurfaceAtomAreas, surface, messages);
+                                kSurfaceAtomAreas, surface, messages, subject);
     if (status == kSurfaceOutOfMemory) fatal_error("%s", kOutOfMemoryMessage);
 
     std::size_t next = 0;
@@ -1052,10 +1053,10 @@ void compute_residue_area(ChainList& chains, UnitSphere& sphere, MessageSink& me
     }
 }
 
-void compute_residue_area(ChainList& chains, MessageSink& messages)
+void compute_residue_area(ChainList& chains, MessageSink& messages, const char* subject)
 {
     UnitSphere sphere;
-    compute_residue_area(chains, sphere, messages);
+    compute_residue_area(chains, sphere, messages, subject);
 }
 
 }  // namespace kelvorn::engine

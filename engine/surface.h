@@ -96,8 +96,10 @@ int make_unsp(UnitSphere& sphere, int density, int type, int* n_dot, int lattice
 // Double cubic lattice surface of n_atom spheres (coordinates x, y, z per atom; radii with the probe
 // included). kSurfaceOk on success, kSurfaceFailed when there is no atom or no unit sphere,
 // kSurfaceOutOfMemory when the work arrays could not be had. On failure nothing is written to out.
+// No atom is reported with a warning, which names the subject (a file) when one is given.
 int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii, int n_atom,
-             int density, int mode, SurfaceResult& out, MessageSink& messages = console_messages());
+             int density, int mode, SurfaceResult& out, MessageSink& messages = console_messages(),
+             const char* subject = nullptr);
 
 // The neighbours of every atom as the surface's grid finds them: for atom i, every atom k != i at a
 // finite squared distance d^2 with (ri + rk)^2 >= d^2, in ascending order, except a sphere on the
@@ -107,10 +109,13 @@ std::vector<std::vector<int>> surface_neighbours(const double* coordinates, cons
 
 // Accessible area of every residue of every valid chain into its props: the sum over its atoms
 // other than hydrogens, at density 600 with the probe of 1.4. Residues of chains without the valid
-// flag keep their area. A lack of memory stops the run with "Out of  memory\n".
-void compute_residue_area(ChainList& chains, UnitSphere& sphere, MessageSink& messages = console_messages());
+// flag keep their area. A lack of memory stops the run with "Out of  memory\n". The warning for no
+// atom at all names the subject when one is given (nsc_dclm).
+void compute_residue_area(ChainList& chains, UnitSphere& sphere, MessageSink& messages = console_messages(),
+                          const char* subject = nullptr);
 // The same with a unit sphere of its own.
-void compute_residue_area(ChainList& chains, MessageSink& messages = console_messages());
+void compute_residue_area(ChainList& chains, MessageSink& messages = console_messages(),
+                          const char* subject = nullptr);
 
 // A line of the engine's source, for warnings: SourcePlace::here() is the place of its caller.
 struct SourcePlace {

@@ -1,15 +1,18 @@
 // The kelvorn-assign command run as a user runs it, in the fixture folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine_test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 
 using kelvorn::engine::testing_support::read_file;
+using kelvorn::engine::testing_support::ScratchFolder;
 
 const std::string kUsageStart = "\nAction: secondary structure assignment\n"
                                 "Usage: kelvorn-assign [Options] InputFile [ > file ]\n";
@@ -21,6 +24,23 @@ using kelvorn::engine::testing_support::lines_of;
 const auto scratch = kelvorn::engine::testing_support::scratch_path;
 
 Outcome run(const std::string& arguments) { return kelvorn::engine::testing_support::run_assign_command(arguments); }
+
+// Runs the command in the fixture folder with its standard output redirected as the shell text
+// says (">/dev/full", ">&-", ...); the error stream is kept in the scratch folder.
+Outcome run_redirected(const std::string& arguments, const std::string& redirect, const ScratchFolder& folder)
+{
+    const std::string err = folder / "stderr";
+    const std::string command = "cd '" + std::string(KELVORN_TEST_DATA) + "' && '" + KELVORN_ASSIGN_BIN + "' " +
+                                arguments + " " + redirect + " 2>'" + err + "' </dev/null";
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.err = read_file(err);
+    std::remove(err.c_str());
+    return outcome;
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 }  // namespace
 
@@ -67,30 +87,172 @@ TEST(AssignCommand, ReportVariants)
     EXPECT_EQ(read_file(report), full);
 }
 
-TEST(AssignCommand, BadOptionsPrintTheUsage)
+// Every refusal of the command: its status, the first line of its error stream and whether the
+// usage text follows it, and whether anything reached the standard output. A refusal that is not a
+// usage error is that one line alone: no report, no surface warning.
+TEST(AssignCommand, RefusalsEndWithTheirStatusAndSayWhy)
 {
-    const struct { const char* arguments; const char* message; } table[] = {
-        {"-b -b 1hel.pdb", "All options must be unique\n"},
-        {"-h -h 1hel.pdb", "All options must be unique\n"},
-        {"-g 1hel.pdb", ""},
-        {"-i 1hel.pdb", ""},
-        {"-tha-100 1hel.pdb", ""},
-        {"-$ -sxcnmapdxcnmapdxcnmap 1hel.pdb", ""},  // 20 stringent letters
-        {"-$ -pxFile 1hel.pdb", ""},
-        {"", ""},  // no input file
-        {"-o", ""},
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string helix_only = folder / "helix_only.pdb";
+    std::ofstream(helix_only) << "HELIX    1   1 SER B    3  LEU B    5  1\n";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string first_line;
+        bool usage;
+        bool out_empty;
+    } table[] = {
+        // Usage errors: the usage text, status 2.
+        {"-b -b 1hel.pdb", 2, "All options must be unique", true, true},
+        {"-h -h 1hel.pdb", 2, "All options must be unique", true, true},
+        {"-g 1hel.pdb", 2, "", true, true},
+        {"-i 1hel.pdb", 2, "", true, true},  // hidden, without -$
+        {"-tha-100 1hel.pdb", 2, "", true, true},
+        {"-$ -sxcnmapdxcnmapdxcnmap 1hel.pdb", 2, "", true, true},  // 20 stringent letters
+        {"-$ -pxFile 1hel.pdb", 2, "", true, true},
+        {"--1hel.pdb", 2, "", true, true},
+        {"", 2, "", true, true},  // no input file
+        {"-o", 2, "", true, true},
+        {"-$ -i", 2, "", true, true},
+        {"1hel.pdb 1A1X.pdb", 2, "kelvorn-assign: more than one input file: 1hel.pdb 1A1X.pdb", true, true},
+        {"-o 1hel.pdb 1hel.pdb", 2, "kelvorn-assign: more than one input file: 1hel.pdb 1hel.pdb", true, true},
+        // Usage errors that one line says: status 2.
+        {"-f out.txt 1hel.pdb", 2, "Option -f: no file name", false, true},
+        {"-m 1hel.pdb", 2, "Option -m: no file name", false, true},
+        {"-$ -d 1hel.pdb", 2, "Option -d: no file name", false, true},
+        {"-$ -ph 1hel.pdb", 2, "Option -ph: no file name", false, true},
+        {"-$ -pe 1hel.pdb", 2, "Option -pe: no file name", false, true},
+        {"-r 1hel.pdb", 2, "Option -r: no chain list", false, true},
+        {"-c 1hel.pdb", 2, "Option -c: no chain list", false, true},
+        {"-$ -thaabc 1hel.pdb", 2, "Option -tha: not a number: abc", false, true},
+        {"-$ -TEB1,5 1hel.pdb", 2, "Option -teb: not a number: 1,5", false, true},
+        {"-$ -ll1e3 1hel.pdb", 2, "Option -ll: not a number: 1e3", false, true},
+        {"-$ -ug 1hel.pdb", 2, "Option -ug: not a number: ", false, true},
+        // Inputs that give nothing to assign: status 1.
+        {"batch_tree", 1, "kelvorn-assign: batch_tree is a folder", false, true},
+        {"-q batch_tree", 1, "kelvorn-assign: batch_tree is a folder", false, true},
+        {"reader_empty.pdb", 1, "kelvorn-assign: no atom records in reader_empty.pdb", false, true},
+        {"reader_binary.pdb", 1, "kelvorn-assign: no atom records in reader_binary.pdb", false, true},
+        {"reader_hetatm_only.pdb", 1, "kelvorn-assign: no atom records in reader_hetatm_only.pdb", false, true},
+        {"-q reader_hetatm_only.pdb", 1, "kelvorn-assign: no atom records in reader_hetatm_only.pdb", false, true},
+        {"-$ -sxnmcadp " + helix_only, 1, "kelvorn-assign: no atom records in " + helix_only, false, true},
+        {"-rZ 1hel.pdb", 1, "kelvorn-assign: no chain selected in 1hel.pdb", false, true},
+        {"-rZ -$ -w 1hel.pdb", 1, "kelvorn-assign: no chain selected in 1hel.pdb", false, true},
+        {"-rZ reader_empty.pdb", 1, "kelvorn-assign: no atom records in reader_empty.pdb", false, true},
+        // Help, and an empty -q (the standard output): status 0.
+        {"--help", 0, "", false, false},
+        {"-q 1hel.pdb", 0, "", false, false},
     };
     for (const auto& row : table) {
+        SCOPED_TRACE(row.arguments);
         const Outcome outcome = run(row.arguments);
-        EXPECT_EQ(outcome.status, 0) << row.arguments;
-        EXPECT_EQ(outcome.out, "") << row.arguments;
-        EXPECT_EQ(outcome.err.rfind(row.message + kUsageStart, 0), 0u) << row.arguments << ":\n" << outcome.err;
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(first_line(outcome.err), row.first_line);
+        const std::string line = row.first_line.empty() ? "" : row.first_line + "\n";
+        if (row.usage) EXPECT_EQ(outcome.err.rfind(line + kUsageStart, 0), 0u) << outcome.err;
+        else EXPECT_EQ(outcome.err, line);
+        EXPECT_EQ(outcome.out.empty(), row.out_empty) << outcome.out;
     }
-    // With the hidden-options argument the hidden letters are taken, and 19 stringent letters too.
+    // -$ -i without an input file still shows the detailed lines; --help shows the usage.
+    EXPECT_NE(run("-$ -i").err.find("  -z             Measure differences with PDB and DSSP\n"), std::string::npos);
+    EXPECT_EQ(run("--help").out.rfind(kUsageStart, 0), 0u);
+    EXPECT_NE(run("-$ -i --help").out.find("  -z             Measure differences with PDB and DSSP\n"), std::string::npos);
+    // With -$ the hidden letters are taken, and 19 stringent letters too.
     for (const char* arguments : {"-$ -i 1hel.pdb", "-$ -tha-100 1hel.pdb", "-$ -sxcnmapdxcnmapdxcnma 1hel.pdb"}) {
         const Outcome outcome = run(arguments);
         EXPECT_EQ(outcome.err.find(kUsageStart), std::string::npos) << arguments << ":\n" << outcome.err;
     }
+}
+
+// -f, -m or -q naming the input file itself, also through a link, is refused before anything is
+// opened: the input keeps its bytes.
+TEST(AssignCommand, OutputsNamingTheInputFileAreRefused)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string input = folder / "in.pdb";
+    const std::string original = read_file(std::string(KELVORN_TEST_DATA) + "/" + kProtein);
+    std::ofstream(input, std::ios::binary) << original;
+    ASSERT_EQ(symlink(input.c_str(), (folder / "soft.pdb").c_str()), 0);
+    ASSERT_EQ(link(input.c_str(), (folder / "hard.pdb").c_str()), 0);
+    const struct {
+        const char* option;
+        const char* name;
+    } table[] = {
+        {"-f", "in.pdb"}, {"-F", "soft.pdb"}, {"-f", "hard.pdb"},
+        {"-m", "in.pdb"}, {"-m", "soft.pdb"}, {"-M", "hard.pdb"},
+        {"-q", "in.pdb"}, {"-q", "soft.pdb"}, {"-q", "hard.pdb"},
+    };
+    for (const auto& row : table) {
+        const std::string arguments = std::string(row.option) + (folder / row.name) + " " + input;
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 1) << arguments;
+        EXPECT_EQ(outcome.err, "kelvorn-assign: option -" + std::string(1, char(std::tolower(row.option[1]))) +
+                                   " would write to the input file " + input + "\n");
+        EXPECT_EQ(outcome.out, "") << arguments;
+        ASSERT_EQ(read_file(input), original) << arguments;
+    }
+    // The input given through the link, and an output beside it: taken.
+    const Outcome other = run("-f" + (folder / "report.txt") + " " + (folder / "soft.pdb"));
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_TRUE(read_file(folder / "report.txt") == run(folder / "soft.pdb").out);
+}
+
+// Whatever cannot be written ends the command with status 1 and the system's reason: the standard
+// output full or closed, whichever output goes there, and the files of -f, -m and -q.
+TEST(AssignCommand, WritesThatFailEndWithStatusOne)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string report = folder / "report.txt";
+    const std::string full = "kelvorn-assign: write error: No space left on device\n";
+    const std::string closed = "kelvorn-assign: write error: Bad file descriptor\n";
+    enum class Report { none, whole, empty };  // what the -f file holds afterwards
+    const struct {
+        std::string arguments;
+        std::string redirect;
+        int status;
+        std::string err;
+        Report report = Report::none;
+    } table[] = {
+        {kProtein, ">/dev/full", 1, full},
+        {"-q " + kProtein, ">/dev/full", 1, full},
+        {"-$ -w " + kProtein, ">/dev/full", 1, full},
+        {"-$ -k " + kProtein, ">/dev/full", 1, full},
+        {"--help", ">/dev/full", 1, full},
+        {kProtein, ">&-", 1, closed},
+        {"-q " + kProtein, ">&-", 1, closed},
+        {"-$ -w " + kProtein, ">&-", 1, closed},
+        {"--help", ">&-", 1, closed},
+        // The sequence of -q goes to the closed output, not into the report file.
+        {"-q -f" + report + " " + kProtein, ">&-", 1, closed, Report::empty},
+        // Nothing for the closed output: nothing lost.
+        {"-f" + report + " " + kProtein, ">&-", 0, "", Report::whole},
+        {"-g " + kProtein, ">/dev/full", 2, ""},  // the usage goes to the error stream
+        {"-f/dev/full " + kProtein, ">/dev/null", 1, "kelvorn-assign: write error: /dev/full: No space left on device\n"},
+        {"-q/dev/full " + kProtein, ">/dev/null", 1, "Error writing sequence file /dev/full: No space left on device\n"},
+        {"-m/dev/full " + kProtein, ">/dev/null", 1, "\nCan not write molscript file /dev/full: No space left on device\n\n"},
+    };
+    const std::string whole = run(kProtein).out;
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.arguments + " " + row.redirect);
+        std::remove(report.c_str());
+        const Outcome outcome = run_redirected(row.arguments, row.redirect, folder);
+        EXPECT_EQ(outcome.status, row.status);
+        if (row.err.empty()) EXPECT_EQ(outcome.err.find("write error"), std::string::npos) << outcome.err;
+        else EXPECT_EQ(outcome.err, row.err);
+        if (row.report == Report::whole) {
+            EXPECT_TRUE(read_file(report) == whole);
+        } else if (row.report == Report::empty) {
+            EXPECT_EQ(read_file(report), "");
+        }
+    }
+    // A MolScript file that cannot be written still leaves the report.
+    const Outcome molscript = run("-m/dev/full " + kProtein);
+    EXPECT_EQ(molscript.status, 1);
+    EXPECT_TRUE(molscript.out == whole);
 }
 
 TEST(AssignCommand, FilesThatCannotBeOpened)
@@ -110,7 +272,7 @@ TEST(AssignCommand, FilesThatCannotBeOpened)
     {
         SCOPED_TRACE("a MolScript file that cannot be opened is reported and the report still written");
         const Outcome outcome = run("-m/nonexistent/dir/plot.mol " + kProtein);
-        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, "\nCan not open molscript file /nonexistent/dir/plot.mol\n\n");
         EXPECT_EQ(outcome.out, run(kProtein).out);
     }

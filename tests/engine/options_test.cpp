@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/options.h"
+#include "engine/records.h"
 #include "engine/run_failure.h"
 
 using namespace kelvorn::engine;
@@ -53,12 +55,14 @@ struct ParseOutcome {
     bool stopped = false;
     int status = -1;
     std::string error_output;
+    std::string output;
     EngineOptions options;
 };
 
 ParseOutcome parse(std::vector<std::string> arguments)
 {
     ParseOutcome outcome;
+    ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     try {
         parse_options(arguments, outcome.options);
@@ -67,6 +71,7 @@ ParseOutcome parse(std::vector<std::string> arguments)
         outcome.status = stop.exit_status();
     }
     outcome.error_output = ::testing::internal::GetCapturedStderr();
+    outcome.output = ::testing::internal::GetCapturedStdout();
     return outcome;
 }
 
@@ -114,25 +119,63 @@ TEST(Options, TheBatchArgumentsLeaveTheDefaults)
     }
 }
 
+// A usage error writes the text to the error stream and stops with status 2; --help writes it to
+// the standard output and stops with status 0.
 TEST(Options, UsageTextIsExact)
 {
     EngineOptions options;
     default_options(options);
     for (const bool detailed : {false, true}) {
         options.detailed_info = detailed ? 1 : 0;
-        ::testing::internal::CaptureStderr();
-        int status = -1;
-        try {
-            print_usage(options);
-        } catch (const RunStopped& stop) {
-            status = stop.exit_status();
+        const std::string text = detailed ? kShortUsage + kDetailedUsage : kShortUsage;
+        for (const bool help : {false, true}) {
+            ::testing::internal::CaptureStdout();
+            ::testing::internal::CaptureStderr();
+            int status = -1;
+            try {
+                if (help) print_help(options);
+                else print_usage(options);
+            } catch (const RunStopped& stop) {
+                status = stop.exit_status();
+            }
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            const std::string out = ::testing::internal::GetCapturedStdout();
+            EXPECT_EQ(help ? out : err, text) << help;
+            EXPECT_EQ(help ? err : out, "") << help;
+            EXPECT_EQ(status, help ? 0 : 2);
         }
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), detailed ? kShortUsage + kDetailedUsage : kShortUsage);
-        EXPECT_EQ(status, 0);
     }
 }
 
-TEST(Options, RejectedArgumentListsPrintTheUsageAndStopWithStatusZero)
+TEST(Options, HelpPrintsTheUsageOnTheStandardOutput)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+    } cases[] = {
+        {{"", "--help"}, kShortUsage},
+        {{"", "-$", "-i", "--help"}, kShortUsage + kDetailedUsage},
+        {{"f.pdb", "--help", "-o"}, kShortUsage},
+        {{"", "a.pdb", "b.pdb", "--help"}, kShortUsage},  // asked for help, not for a run
+    };
+    for (const auto& c : cases) {
+        const ParseOutcome out = parse(c.arguments);
+        EXPECT_TRUE(out.stopped) << c.arguments.back();
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.output, c.output);
+        EXPECT_EQ(out.error_output, "");
+    }
+    // Without -$ the hidden -i is a usage error like any other, and so is a second --help.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"", "-i", "--help"}, std::vector<std::string>{"", "--help", "--help"}}) {
+        const ParseOutcome out = parse(arguments);
+        EXPECT_EQ(out.status, 2) << arguments[1];
+        EXPECT_EQ(out.output, "");
+        EXPECT_NE(out.error_output.find(kShortUsage), std::string::npos);
+    }
+}
+
+TEST(Options, RejectedArgumentListsPrintTheUsageAndStopWithStatusTwo)
 {
     const struct {
         std::vector<std::string> arguments;
@@ -148,11 +191,16 @@ TEST(Options, RejectedArgumentListsPrintTheUsageAndStopWithStatusZero)
         {{"f.pdb", "-$", "-tez1"}, "", false},
         {{"f.pdb", "-g"}, "", false},
         {{"f.pdb", "-"}, "", false},
+        {{"f.pdb", "--"}, "", false},
+        {{"f.pdb", "--helpme"}, "", false},
+        {{"a.pdb", "b.pdb"}, "kelvorn-assign: more than one input file: a.pdb b.pdb\n", false},
+        {{"", "a.pdb", "-o", "b.pdb", "c\nd.pdb"}, "kelvorn-assign: more than one input file: a.pdb b.pdb c\\nd.pdb\n", false},
+        {{"", "-$", "-i", "a.pdb", "a.pdb"}, "kelvorn-assign: more than one input file: a.pdb a.pdb\n", true},
     };
     for (const auto& c : cases) {
         const ParseOutcome out = parse(c.arguments);
         EXPECT_TRUE(out.stopped) << c.arguments.back();
-        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.status, 2);
         EXPECT_EQ(out.error_output, c.prefix + kShortUsage + (c.detailed ? kDetailedUsage : ""))
             << c.arguments.back();
     }
@@ -217,11 +265,24 @@ TEST(Options, HiddenAndPlainOptionsSetTheirFields)
     }
 }
 
-TEST(Options, ArgumentZeroIsTheInputFile)
+// The input file is argument 0 when the caller gives it, else the one argument that is not an
+// option; both at once are two input files (above).
+TEST(Options, TheInputFileIsArgumentZeroOrTheOneNonOption)
 {
-    const ParseOutcome out = parse({"first.pdb", "second.pdb", "-o"});
-    ASSERT_FALSE(out.stopped);
-    EXPECT_STREQ(out.options.input_file, "first.pdb");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* input;
+    } cases[] = {
+        {{"first.pdb", "-o"}, "first.pdb"},
+        {{"", "-o", "second.pdb"}, "second.pdb"},
+        {{"", "-o"}, ""},
+    };
+    for (const auto& c : cases) {
+        const ParseOutcome out = parse(c.arguments);
+        ASSERT_FALSE(out.stopped) << out.error_output;
+        EXPECT_STREQ(out.options.input_file, c.input);
+        EXPECT_EQ(out.options.summary_only, 1);
+    }
     EXPECT_FALSE(options_unique({"f", "-o", "x", "-o"}));
     EXPECT_TRUE(options_unique({"-o", "-o"}));  // index 0 takes no part
     EXPECT_TRUE(options_unique({"f", "x", "x"}));
@@ -329,4 +390,95 @@ TEST(Options, ValuesLongerThanTheirFieldsAreRefused)
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.error_output, "Option -f: file name longer than 1024 characters\n");
     EXPECT_EQ(parse({"f.pdb", "-r" + chains_fit}).options.read_chain_count, 100);
+}
+
+// A file name or a chain list that is empty would leave its option meaning nothing, and written
+// after a blank ("-f out.txt in.pdb") the value would become the input file: refused with status 2.
+// An empty -q means the standard output.
+TEST(Options, EmptyFileNamesAndChainListsAreRefused)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"", "-f", "out.txt", "in.pdb"}, "Option -f: no file name\n"},
+        {{"in.pdb", "-m"}, "Option -m: no file name\n"},
+        {{"in.pdb", "-M"}, "Option -m: no file name\n"},
+        {{"in.pdb", "-$", "-d"}, "Option -d: no file name\n"},
+        {{"in.pdb", "-$", "-z", "-d"}, "Option -d: no file name\n"},
+        {{"in.pdb", "-$", "-ph"}, "Option -ph: no file name\n"},
+        {{"in.pdb", "-$", "-PE"}, "Option -pe: no file name\n"},
+        {{"in.pdb", "-r"}, "Option -r: no chain list\n"},
+        {{"in.pdb", "-c"}, "Option -c: no chain list\n"},
+    };
+    for (const auto& c : cases) {
+        const ParseOutcome out = parse(c.arguments);
+        EXPECT_TRUE(out.stopped) << c.message;
+        EXPECT_EQ(out.status, 2) << c.message;
+        EXPECT_EQ(out.error_output, c.message);
+    }
+    const ParseOutcome q = parse({"in.pdb", "-q"});
+    ASSERT_FALSE(q.stopped) << q.error_output;
+    EXPECT_EQ(q.options.write_sequence, 1);
+    EXPECT_STREQ(q.options.sequence_file, "");
+}
+
+// A numeric value is refused with status 2 when it holds no number or goes on after it. Every
+// value that is taken keeps what the conversions read from it before values were checked.
+TEST(Options, NumericValuesMustBeNumbers)
+{
+    struct Field {
+        const char* option;
+        const char* message_name;
+        bool integer;
+        double (*value)(const EngineOptions&);
+    };
+    const Field fields[] = {
+        {"-tha", "-tha", false, [](const EngineOptions& o) { return double(o.helix_energy_threshold); }},
+        {"-THC", "-thc", false, [](const EngineOptions& o) { return double(o.helix_start_probability); }},
+        {"-thd", "-thd", false, [](const EngineOptions& o) { return double(o.helix_end_probability); }},
+        {"-tea", "-tea", false, [](const EngineOptions& o) { return double(o.antiparallel_threshold); }},
+        {"-teb", "-teb", false, [](const EngineOptions& o) { return double(o.parallel_threshold); }},
+        {"-tEc", "-tec", false, [](const EngineOptions& o) { return double(o.sheet_threshold_c); }},
+        {"-ted", "-ted", false, [](const EngineOptions& o) { return double(o.sheet_threshold_d); }},
+        {"-ul", "-ul", false, [](const EngineOptions& o) { return double(o.max_resolution); }},
+        {"-UG", "-ug", false, [](const EngineOptions& o) { return double(o.min_resolution); }},
+        {"-ll", "-ll", true, [](const EngineOptions& o) { return double(o.max_length); }},
+        {"-lg", "-lg", true, [](const EngineOptions& o) { return double(o.min_length); }},
+    };
+    // Texts that both kinds take, that only a number takes, and that neither takes.
+    using Texts = std::vector<const char*>;
+    const Texts whole_numbers{"5", "-100", "+7", " 12", "12 ", "0", "99999999999"};
+    const Texts numbers_only{"-100.5", "1e3", ".5", "3.", "0x10", "inf", "-INF", "1e999"};
+    const Texts refused{"", "abc", "1,5", "2x", "1e", "-", ".", " ", "5 5", "nanx"};
+    const Texts integers_refused{"1e3", "0x10", "5.0", "2.5"};
+
+    const auto check = [](const Field& field, const char* text, bool taken) {
+        const std::string arg = std::string(field.option) + text;
+        const ParseOutcome out = parse({"in.pdb", "-$", arg});
+        if (taken) {
+            ASSERT_FALSE(out.stopped) << arg << ": " << out.error_output;
+            const double expected = field.integer ? double(text_to_int(text)) : double(text_to_float(text));
+            EXPECT_EQ(field.value(out.options), expected) << arg;
+        } else {
+            EXPECT_TRUE(out.stopped) << arg;
+            EXPECT_EQ(out.status, 2) << arg;
+            EXPECT_EQ(out.error_output,
+                      std::string("Option ") + field.message_name + ": not a number: " + text + "\n");
+        }
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.option);
+        for (const char* text : whole_numbers) check(field, text, true);
+        for (const char* text : refused) check(field, text, false);
+        for (const char* text : field.integer ? integers_refused : numbers_only) check(field, text, !field.integer);
+    }
+    // Not a number in its own name, but strtod reads it as one, and so it was read before.
+    const ParseOutcome nan = parse({"in.pdb", "-$", "-thanan"});
+    ASSERT_FALSE(nan.stopped);
+    EXPECT_TRUE(std::isnan(nan.options.helix_energy_threshold));
+    // The message shows the value as a line may carry it.
+    EXPECT_EQ(parse({"in.pdb", "-$", "-tha1\n2"}).error_output, "Option -tha: not a number: 1\\n2\n");
+    // Forms that are ignored still take no value.
+    EXPECT_FALSE(parse({"in.pdb", "-$", "-tzabc", "-lxabc", "-uxabc"}).stopped);
 }

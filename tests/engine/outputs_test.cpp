@@ -85,7 +85,7 @@ TEST(Outputs, MolScriptElementsShareTheirBoundaryResidues)
     ke::EngineOptions options;
     const std::string path = temp_path("script.mol");
     ke::copy_text(options.molscript_file, path);
-    ke::write_molscript(chains, options);
+    EXPECT_TRUE(ke::write_molscript(chains, options));
     EXPECT_EQ(read_file(path),
               "plot\n"
               "read mol \"/data/1abc.pdb\";\n"
@@ -103,15 +103,36 @@ TEST(Outputs, MolScriptElementsShareTheirBoundaryResidues)
     std::remove(path.c_str());
 }
 
-TEST(Outputs, MolScriptFileThatCannotBeOpenedIsReported)
+// A MolScript or sequence file that cannot be opened or written is reported: the script's writer
+// returns false and the run goes on, the sequence file stops the run with status 1.
+TEST(Outputs, FilesThatCannotBeWrittenAreReported)
 {
     ke::ChainList chains;
     chains.push_back(make_chain('A', "HHH"));
-    ke::EngineOptions options;
-    ke::copy_text(options.molscript_file, "/nonexistent/dir/x.mol");
-    testing::internal::CaptureStderr();
-    ke::write_molscript(chains, options);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nCan not open molscript file /nonexistent/dir/x.mol\n\n");
+    const bool have_full = std::filesystem::exists("/dev/full");
+    const struct {
+        bool molscript;
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {true, "/nonexistent/dir/x.mol", "\nCan not open molscript file /nonexistent/dir/x.mol\n\n"},
+        {true, "/dev/full", "\nCan not write molscript file /dev/full: No space left on device\n\n"},
+        {false, "/nonexistent/dir/seq.fasta", "Error writing sequence file /nonexistent/dir/seq.fasta\n"},
+        {false, "/dev/full", "Error writing sequence file /dev/full: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        if (!have_full && std::string(c.path) == "/dev/full") continue;
+        SCOPED_TRACE(c.path);
+        ke::EngineOptions options;
+        ke::copy_text(c.molscript ? options.molscript_file : options.sequence_file, c.path);
+        testing::internal::CaptureStderr();
+        if (c.molscript) {
+            EXPECT_FALSE(ke::write_molscript(chains, options));
+        } else {
+            EXPECT_EQ(stop_status([&] { ke::write_sequence_file(chains, options); }), 1);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    }
 }
 
 TEST(Outputs, SequenceFileWrapsAtSixtyLettersAndAppends)
@@ -136,11 +157,6 @@ TEST(Outputs, SequenceFileWrapsAtSixtyLettersAndAppends)
     EXPECT_EQ(stop_status([&] { ke::write_sequence_file(chains, options); }), 0);
     EXPECT_EQ(read_file(path), expected + expected);
     std::remove(path.c_str());
-
-    ke::copy_text(options.sequence_file, "/nonexistent/dir/seq.fasta");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(stop_status([&] { ke::write_sequence_file(chains, options); }), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error writing sequence file /nonexistent/dir/seq.fasta\n");
 }
 
 TEST(Outputs, CaDistancesCoverAllOrderedPairs)

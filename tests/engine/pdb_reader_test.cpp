@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/options.h"
 #include "engine/pdb_reader.h"
 #include "engine_test_support.h"
+#include "scratch_folder.h"
 
 using namespace kelvorn::engine;
 using namespace kelvorn::engine::testing_support;
@@ -481,6 +483,50 @@ TEST(PdbReader, ReadOnlyChainFilter)
     ASSERT_EQ(out.chains.size(), 2u);
     EXPECT_EQ(out.chains[0]->id, ' ');
     EXPECT_EQ(out.chains[1]->id, 'b');
+}
+
+// Whether an ATOM record became an atom, and whether the chain filter left one out: a file that
+// gives no atom tells by these why.
+TEST(PdbReader, TellsWhatBecameOfTheAtomRecords)
+{
+    const ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    int s = 1;
+    const std::string chain_a = five_residues(s, 'A');
+    const std::string chain_b = five_residues(s, 'B');
+    const std::string no_ca = atom_line(s, "N", "ALA", 'A', "1", 0.0f, 0.0f, 0.0f);
+    const struct {
+        const char* name;
+        std::string text;
+        const char* read_chains;
+        bool taken;
+        bool filtered_out;
+    } cases[] = {
+        {"empty", "", "", false, false},
+        {"hetatm", "HETATM    1  O   HOH A   1       1.000   1.000   1.000  1.00 20.00           O\n", "", false, false},
+        {"helix", "HELIX    1   1 SER A    3  LEU A    5  1\n", "", false, false},
+        {"altloc_b", atom_line(s, "CA", "ALA", 'A', "1", 0.0f, 0.0f, 0.0f, 'B'), "", false, false},
+        {"chain_a", chain_a, "", true, false},
+        {"no_ca", no_ca, "", true, false},  // read, then dropped with its residue
+        {"chain_a_not_b", chain_a, "B", false, true},
+        {"both_b", chain_a + chain_b, "b", true, true},
+        {"empty_b", "", "B", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        std::ofstream(path, std::ios::binary) << c.text;
+        EngineOptions options;
+        copy_text(options.input_file, path);
+        copy_text(options.read_chains, c.read_chains);
+        ChainList chains;
+        AtomRecordsRead atoms;
+        atoms.taken = !c.taken;  // overwritten by the reader
+        atoms.filtered_out = !c.filtered_out;
+        ASSERT_EQ(read_pdb_file(chains, options, &atoms), 1);
+        EXPECT_EQ(atoms.taken, c.taken);
+        EXPECT_EQ(atoms.filtered_out, c.filtered_out);
+    }
 }
 
 TEST(PdbReader, BadInputFixtures)

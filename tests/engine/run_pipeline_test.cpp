@@ -6,6 +6,7 @@
 
 #include "engine/assign_engine.h"
 #include "engine_test_support.h"
+#include "scratch_folder.h"
 
 using namespace kelvorn::engine;
 using namespace kelvorn::engine::testing_support;
@@ -98,6 +99,61 @@ TEST(RunPipeline, UnreadableFilesGiveZeroAndTwoEmptyStrings)
         const RunOutcome out = run_engine(path);
         EXPECT_EQ(out.result, 0) << path;
         EXPECT_EQ(out.results, (std::vector<std::string>{"", ""})) << path;
+    }
+}
+
+// The batch runs many files into one stream: the surface's warning for a run with nothing to
+// measure names the file. A file that gives no chain does not reach the surface at all. The
+// one-file command's pipeline keeps the warning as it was; its input is on its command line.
+TEST(RunPipeline, TheSurfaceWarningOfABatchRunNamesItsFile)
+{
+    const std::string warning = "nsc_dclm: no surface atoms selected";
+    const ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string helix_only = folder / "helix\tonly.pdb";
+    const std::string four = folder / "four.pdb";
+    std::ofstream(helix_only) << "HELIX    1   1 SER B    3  LEU B    5  1\n";
+    {
+        int serial = 1;
+        std::ofstream out(four);
+        for (int i = 0; i < 4; ++i) out << residue_lines(serial, "ALA", 'A', std::to_string(i + 1).c_str(), 3.8f * i);
+    }
+    const struct {
+        std::string path;
+        bool warned;
+    } cases[] = {
+        {data_path("reader_empty.pdb"), false},
+        {data_path("reader_binary.pdb"), false},
+        {data_path("reader_hetatm_only.pdb"), false},
+        {data_path("reader_altloc_b_only.pdb"), false},
+        {helix_only, true},  // a chain without residues, left out by the screening
+        {four, true},
+    };
+    AssignEngine engine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        BufferedSink batch;
+        EXPECT_EQ(engine.run(c.path, batch), 0);
+        const std::string err = batch.text(Stream::err);
+        if (c.warned) {
+            EXPECT_NE(err.find(warning + " in " + printable(c.path) + " ...!\n\n"), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err.find(warning), std::string::npos) << err;
+        }
+
+        BufferedSink command;
+        RunRecords run;
+        run.options.messages = &command;
+        copy_text(run.options.input_file, c.path);
+        std::vector<std::string> results;
+        EXPECT_EQ(run_pipeline(run, results), 0);
+        EXPECT_EQ(results, engine.results);
+        const std::string command_err = command.text(Stream::err);
+        if (c.warned) {
+            EXPECT_NE(command_err.find(warning + " ...!\n\n"), std::string::npos) << command_err;
+        } else {
+            EXPECT_EQ(command_err.find(warning), std::string::npos) << command_err;
+        }
     }
 }
 
@@ -203,16 +259,16 @@ TEST(RunPipeline, AStoppedRunKeepsTheSequenceWithCoilOnceTheChainsWereRead)
     EXPECT_EQ(results, (std::vector<std::string>{"", ""}));
 }
 
-TEST(AssignCommand, UsageEndsWithStatusZero)
+TEST(AssignCommand, UsageErrorsEndWithStatusTwo)
 {
     const std::string usage_start = "\nAction: secondary structure assignment\nUsage: kelvorn-assign";
     for (const std::string& arguments : {std::string(""), std::string("-tha-10 x.pdb"), std::string("-q")}) {
         const CombinedOutcome out = run_command(arguments);
-        EXPECT_EQ(out.status, 0) << arguments;
+        EXPECT_EQ(out.status, 2) << arguments;
         EXPECT_EQ(out.output.rfind(usage_start, 0), 0u) << arguments << ": " << out.output;
     }
     const CombinedOutcome duplicate = run_command("-o -o x.pdb");
-    EXPECT_EQ(duplicate.status, 0);
+    EXPECT_EQ(duplicate.status, 2);
     EXPECT_EQ(duplicate.output.rfind("All options must be unique\n" + usage_start, 0), 0u);
 }
 
