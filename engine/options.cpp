@@ -105,9 +105,12 @@ void store_name(char (&field)[N], std::string_view value, const char* option, co
 }
 
 // A number that a conversion read from text up to end: refused unless it took something and only
-// blanks follow ("", "abc", "1,5" and "2x" are refused).
+// blanks follow ("abc", "1,5" and "2x" are refused; "" and blanks alone say that no number is there).
 void check_number(const char* text, const char* end, const char* option, const EngineOptions& options)
 {
+    const char* first = text;
+    while (std::isspace(static_cast<unsigned char>(*first)) != 0) ++first;
+    if (*first == '\0') refuse_usage(options, format("%s: no number\n", option));
     bool whole = end != text;
     for (const char* p = end; whole && *p != '\0'; ++p) whole = std::isspace(static_cast<unsigned char>(*p)) != 0;
     if (!whole) refuse_usage(options, format("%s: not a number: %s\n", option, printable(text).c_str()));

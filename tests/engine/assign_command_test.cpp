@@ -128,7 +128,7 @@ TEST(AssignCommand, RefusalsEndWithTheirStatusAndSayWhy)
         {"-$ -thaabc 1hel.pdb", 2, "Option -tha: not a number: abc", false, true},
         {"-$ -TEB1,5 1hel.pdb", 2, "Option -teb: not a number: 1,5", false, true},
         {"-$ -ll1e3 1hel.pdb", 2, "Option -ll: not a number: 1e3", false, true},
-        {"-$ -ug 1hel.pdb", 2, "Option -ug: not a number: ", false, true},
+        {"-$ -ug 1hel.pdb", 2, "Option -ug: no number", false, true},
         // Inputs that give nothing to assign: status 1.
         {"batch_tree", 1, "kelvorn-assign: batch_tree is a folder", false, true},
         {"-q batch_tree", 1, "kelvorn-assign: batch_tree is a folder", false, true},

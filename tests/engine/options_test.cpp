@@ -463,8 +463,9 @@ TEST(Options, NumericValuesMustBeNumbers)
         } else {
             EXPECT_TRUE(out.stopped) << arg;
             EXPECT_EQ(out.status, 2) << arg;
-            EXPECT_EQ(out.error_output,
-                      std::string("Option ") + field.message_name + ": not a number: " + text + "\n");
+            const bool blank = std::string(text).find_first_not_of(' ') == std::string::npos;
+            EXPECT_EQ(out.error_output, std::string("Option ") + field.message_name +
+                                            (blank ? ": no number" : std::string(": not a number: ") + text) + "\n");
         }
     };
     for (const Field& field : fields) {
