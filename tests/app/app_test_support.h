@@ -112,6 +112,14 @@ inline std::string makeFolderTooDeepToList(const std::string& parent, const std:
     return path;
 }
 
+// An X11 display with no server on it: the first from :99 on whose socket is not there.
+inline std::string noX11Display()
+{
+    int n = 99;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    return ":" + std::to_string(n);
+}
+
 struct CommandResult {
     int status = -1;
     std::string out;

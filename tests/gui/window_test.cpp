@@ -63,14 +63,6 @@ private:
     std::optional<std::string> saved_;
 };
 
-// An X11 display with no server on it: the first from :99 on whose socket is not there.
-std::string noX11Display()
-{
-    int n = 99;
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
-    return ":" + std::to_string(n);
-}
-
 const QString kDefaultFolder = QString::fromUtf8("E:\\\u79D1\u7814\\\u5B66\u6821\u7C7B\u9879\u76EE\\\u86CB\u767D\u8D28\\data");
 
 struct Shown {
