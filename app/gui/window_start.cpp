@@ -31,7 +31,8 @@ std::vector<std::string> platformsToTry(const Environment& env)
     const char* chosen = env("QT_QPA_PLATFORM");
     if (!isSet(chosen)) {
         const char* session = env("XDG_SESSION_TYPE");
-        const bool wayland = env("WAYLAND_DISPLAY") != nullptr || (session != nullptr && std::string_view(session) == "wayland");
+        const bool wayland =
+            env("WAYLAND_DISPLAY") != nullptr || (session != nullptr && std::string_view(session) == "wayland");
         return wayland ? std::vector<std::string>{"wayland", "xcb"} : std::vector<std::string>{"xcb"};
     }
     std::vector<std::string> names;
@@ -75,7 +76,8 @@ bool waylandAnswers(const Environment& env)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     // A compositor too busy to accept at once (EAGAIN) is there all the same.
-    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EAGAIN;
+    const bool answers =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EAGAIN;
     ::close(fd);
     return answers;
 }

@@ -102,7 +102,8 @@ inline std::string makeFolderTooDeepToList(const std::string& parent, const std:
     int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY);
     for (int level = 1; level <= 17 && fd >= 0; ++level) {
         const std::string name = level == 17 ? last : std::string(250, 'd');
-        const int next = ::mkdirat(fd, name.c_str(), 0755) == 0 ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+        const int next =
+            ::mkdirat(fd, name.c_str(), 0755) == 0 ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
         ::close(fd);
         fd = next;
         path += "/" + name;
@@ -168,8 +169,9 @@ inline CommandResult runCommand(const std::string& program, const std::vector<st
                             ::setuid(static_cast<uid_t>(asUser)) != 0))
             ::_exit(125);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        const int o = setting.output == CommandSetting::Output::full ? ::open("/dev/full", O_WRONLY)
-                                                                     : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int o = setting.output == CommandSetting::Output::full
+                          ? ::open("/dev/full", O_WRONLY)
+                          : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0) ::_exit(126);
         ::dup2(o, 1);

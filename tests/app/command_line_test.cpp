@@ -105,7 +105,8 @@ TEST_F(CommandLine, StatusAndStreamsOfEachArgumentList)
         EXPECT_EQ(r.err, c.err) << shown;
     }
     // The help lists every exit status.
-    for (const char* status : {"Exit status 0 after a batch; 1 when", "; 2 on a usage error; 3 when the three files were"})
+    for (const char* status :
+         {"Exit status 0 after a batch; 1 when", "; 2 on a usage error; 3 when the three files were"})
         EXPECT_NE(help.find(status), std::string::npos) << status;
 }
 

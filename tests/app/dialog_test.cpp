@@ -65,7 +65,8 @@ TEST(ConsoleText, GbkTextsAsTheTerminalShowsThem)
          "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!\n/data/\xE8\x9B\x8B\xE7\x99\xBD: No such file or directory"},
         {std::string(texts::kSearchFailed) + "\nE:\\\xB5\xB0\xB0\xD7\xD6\xCA\n",
          "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!\nE:\\\xE8\x9B\x8B\xE7\x99\xBD\xE8\xB4\xA8\n"},
-        {std::string(texts::kSearchFailed) + "\n/data/\xFF", "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!\n/data/\xFF"},
+        {std::string(texts::kSearchFailed) + "\n/data/\xFF",
+         "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!\n/data/\xFF"},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::ConsoleText(c.in), c.out) << c.in;
 }

@@ -76,7 +76,8 @@ TEST_F(PdbListing, FolderThatCannotBeListed)
         EXPECT_EQ(error, c.error) << c.folder;
         EXPECT_TRUE(out.empty()) << c.folder;
     }
-    EXPECT_EQ(SearchFailedMessage("a\nb", ENOENT), "\xCB\xD1\xCB\xF7\xCA\xA7\xB0\xDC!\na\\nb: No such file or directory");
+    EXPECT_EQ(SearchFailedMessage("a\nb", ENOENT),
+              "\xCB\xD1\xCB\xF7\xCA\xA7\xB0\xDC!\na\\nb: No such file or directory");   // 搜索失败!
     std::vector<std::string> out;
     EXPECT_EQ(ListPdbFiles("top/empty", out, 1), 0);
     EXPECT_TRUE(out.empty());

@@ -101,6 +101,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The folder typed in, "Analyze" pressed, and the batch run to its end.
+    void analyze(const QString& folder)
+    {
+        edit(1002)->setText(folder);
+        QTest::mouseClick(button(1000), Qt::LeftButton);
+        waitForBatch();
+    }
+
     std::unique_ptr<KelvornWindow> w;
     std::vector<Shown> shown;
     std::vector<QString> chooserTitles;
@@ -218,9 +226,7 @@ TEST_F(Window, AnalyzeWritesTheSameFilesAsTheCommandLine)
 
     // A folder that cannot be searched: the message box, the files left as they were.
     const std::string results = readFile(kResultsName);
-    edit(1002)->setText("batch/missing");
-    QTest::mouseClick(button(1000), Qt::LeftButton);
-    waitForBatch();
+    analyze("batch/missing");
     ASSERT_EQ(shown.size(), 2u);
     // The folder and the system's reason (in the language the window runs in) on the next line.
     EXPECT_EQ(shown[1].text, QString::fromUtf8("\u641C\u7D22\u5931\u8D25!\nbatch/missing: ") +
@@ -241,9 +247,7 @@ TEST_F(Window, AnalyzeTellsOfASubFolderLeftOut)
     makeFolderTooDeepToList("batch/sub");
 
     w->show();
-    edit(1002)->setText("batch");
-    QTest::mouseClick(button(1000), Qt::LeftButton);
-    waitForBatch();
+    analyze("batch");
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "OK");
     EXPECT_FALSE(shown[0].error);
@@ -322,7 +326,12 @@ TEST_F(Window, RuntimeFolderAsQtExpectsIt)
     } cases[] = {
         {"nothing there", [] {}, true},
         {"a folder too open", [&] { fs::create_directory(folder); fs::permissions(folder, fs::perms::all); }, true},
-        {"a link to a folder", [&] { fs::create_directory("elsewhere"); fs::create_directory_symlink("elsewhere", folder); }, false},
+        {"a link to a folder",
+         [&] {
+             fs::create_directory("elsewhere");
+             fs::create_directory_symlink("elsewhere", folder);
+         },
+         false},
         {"a file", [&] { writeFile(folder, "x"); }, false},
     };
     for (const auto& c : cases) {
@@ -355,9 +364,7 @@ TEST_F(Window, AnalyzeReplacesNoFileWhenOneCannotBeWritten)
 {
     fs::copy(fs::path(KELVORN_TEST_DATA) / "batch_tree", "batch", fs::copy_options::recursive);
     w->show();
-    edit(1002)->setText("batch/sub");
-    QTest::mouseClick(button(1000), Qt::LeftButton);
-    waitForBatch();
+    analyze("batch/sub");
     ASSERT_EQ(shown.size(), 1u);
     const std::string bad = readFile(kBadFileName);
     const std::string results = readFile(kResultsName);
@@ -365,9 +372,7 @@ TEST_F(Window, AnalyzeReplacesNoFileWhenOneCannotBeWritten)
     // A folder where Pairs.txt should go: the batch of the whole tree writes none of the three.
     fs::remove(kPairsName);
     fs::create_directory(kPairsName);
-    edit(1002)->setText("batch");
-    QTest::mouseClick(button(1000), Qt::LeftButton);
-    waitForBatch();
+    analyze("batch");
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, "cannot write Pairs.txt");
     EXPECT_TRUE(shown[1].error);
