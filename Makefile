@@ -10,7 +10,8 @@ CMAKE_FLAGS ?=
 
 all: build
 
-# Installs the Debian packages the build needs when they are missing (apt-get; root or sudo).
+# Installs the Debian packages the build needs when they are missing, Qt 6 for the window
+# included (apt-get; root or sudo).
 deps:
 	@tools/install-deps.sh
 
@@ -44,7 +45,8 @@ test-clang: $(CLANG_BUILD)/build.ninja
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer over the application tests, whose batches run many files at once on as many
-# threads: engine runs, rule stages and the ordered hand-over of their results.
+# threads: engine runs, rule stages and the ordered hand-over of their results. The window is left
+# out of this build on purpose (KELVORN_GUI=OFF), and the configure step says so.
 $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORN_GUI=OFF -DKELVORN_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)

@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    kelvorn::ReserveStandardStreams();
     const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
 #ifdef KELVORN_HAVE_GUI
     kelvorn::KelvornApp app(kelvorn::gui::RunWindow, errIsTerminal);

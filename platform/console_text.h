@@ -5,8 +5,8 @@
 
 namespace kelvorn::platform {
 
-// The GBK text as UTF-8 for the console; ASCII is unchanged, and bytes that are not GBK text
-// (a file-system path, say) are passed through as they are.
+// The GBK text as UTF-8 for the console, line by line: ASCII is unchanged, and a line that is
+// UTF-8 already or is not GBK text (a file-system path, say) is passed through as it is.
 std::string ConsoleText(const std::string& gbk);
 
 }  // namespace kelvorn::platform

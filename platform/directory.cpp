@@ -1,5 +1,7 @@
 #include "platform/directory.h"
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -17,10 +19,15 @@ DirectoryEnumeration::~DirectoryEnumeration() { Close(); }
 bool DirectoryEnumeration::Open(const std::string& folder)
 {
     Close();
+    error_ = 0;
     DIR* d = ::opendir(folder.c_str());
-    if (d == nullptr) return false;
+    if (d == nullptr) {
+        error_ = errno;
+        return false;
+    }
     struct stat st {};
     if (::fstat(::dirfd(d), &st) != 0) {
+        error_ = errno;
         ::closedir(d);
         return false;
     }

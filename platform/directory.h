@@ -27,18 +27,22 @@ public:
     DirectoryEnumeration(const DirectoryEnumeration&) = delete;
     DirectoryEnumeration& operator=(const DirectoryEnumeration&) = delete;
 
-    // false when the folder cannot be opened (missing, not a folder, no permission).
+    // false when the folder cannot be opened (missing, not a folder, no permission); Error()
+    // then tells why.
     bool Open(const std::string& folder);
     // false at the end of the listing.
     bool Next(DirectoryEntry& entry);
     void Close();
     // Identity of the open folder.
     const FolderIdentity& Identity() const { return identity_; }
+    // The system's error number (errno) of the last Open that failed; 0 after one that succeeded.
+    int Error() const { return error_; }
 
 private:
     void* dir_ = nullptr;   // DIR*
     std::string folder_;
     FolderIdentity identity_;
+    int error_ = 0;
 };
 
 // The path separator of this platform.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Kelvorn need, when they are missing.
+# Installs the Debian packages that building and testing Kelvorn need, when they are missing:
+# the compiler and build tools, the test and benchmark libraries, and for the desktop window Qt 6
+# Widgets, libxcb (found with pkg-config) and a font with the window's Chinese characters.
 # Usage: tools/install-deps.sh [extra packages...]
 set -euo pipefail
-pkgs=(cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev "$@")
+pkgs=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+      qt6-base-dev libxcb1-dev fonts-wqy-microhei "$@")
 need=()
 for pkg in "${pkgs[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")

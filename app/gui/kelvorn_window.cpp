@@ -1,5 +1,6 @@
 #include "app/gui/kelvorn_window.h"
 
+#include "app/gui/window_start.h"
 #include "app/lib/dialog_texts.h"
 #include "platform/console_text.h"
 
@@ -108,26 +109,30 @@ QIcon applicationIcon()
 void WindowSurface::SetControlText(int id, const std::string& text) { window_.setControlText(id, text); }
 std::string WindowSurface::GetControlText(int id) const { return window_.controlText(id); }
 
-void WindowSurface::ShowMessage(const std::string& text)
-{
-    const QString title = QApplication::applicationName();
-    if (messageBox) {
-        messageBox(title, displayText(text), false);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok, &window_);
-    box.exec();
-}
+void WindowSurface::ShowMessage(const std::string& text) { present(text, false); }
 
-void WindowSurface::ShowError(const std::string& text)
+void WindowSurface::ShowError(const std::string& text) { present(text, true); }
+
+void WindowSurface::present(const std::string& text, bool isError)
 {
-    const QString title = QApplication::applicationName();
-    if (messageBox) {
-        messageBox(title, displayText(text), true);
-        return;
+    // A box waits in its event loop until it is closed, and the events it serves meanwhile can
+    // ask for another (the end of a batch while its "OK" is open): that one is shown after it.
+    pending_.push_back({text, isError});
+    if (presenting_) return;
+    presenting_ = true;
+    while (!pending_.empty()) {
+        const auto [boxText, boxIsError] = pending_.front();
+        pending_.pop_front();
+        const QString title = QApplication::applicationName();
+        if (messageBox) {
+            messageBox(title, displayText(boxText), boxIsError);
+            continue;
+        }
+        QMessageBox box(boxIsError ? QMessageBox::Warning : QMessageBox::NoIcon, title, displayText(boxText),
+                        QMessageBox::Ok, &window_);
+        box.exec();
     }
-    QMessageBox box(QMessageBox::Warning, title, displayText(text), QMessageBox::Ok, &window_);
-    box.exec();
+    presenting_ = false;
 }
 
 std::string WindowSurface::ChooseFolder(const std::string& title)
@@ -264,6 +269,7 @@ void KelvornWindow::onAnalyze()
                 batchSurface_.reset();
                 setBusy(false);
                 emit batchFinished(result);
+                if (result == KelvornDlg::kSomeFoldersNotSearched) surface_.ShowError(texts::kNotEverySearched);
             },
             Qt::QueuedConnection);
     });
@@ -297,9 +303,8 @@ void PrepareApplication()
 
 int RunWindow(int argc, char** argv)
 {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("QT_QPA_PLATFORM") == nullptr)
-        return -1;
+    if (!PlatformAnswers([](const char* name) -> const char* { return std::getenv(name); })) return -1;
+    PrepareRuntimeFolder();
     QApplication app(argc, argv);
     PrepareApplication();
     KelvornWindow window;

@@ -11,11 +11,13 @@
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -47,7 +49,12 @@ public:
     std::function<QString(const QString&)> folderChooser;
 
 private:
+    // Shows the box, or queues it behind the one that is open.
+    void present(const std::string& text, bool isError);
+
     KelvornWindow& window_;
+    std::deque<std::pair<std::string, bool>> pending_;   // (text, isError) of the boxes to show
+    bool presenting_ = false;
 };
 
 class KelvornWindow : public QDialog {
@@ -102,7 +109,7 @@ QIcon applicationIcon();
 // under a locale that writes 1,5 the engine would read the coordinate 1.500 as 1.
 void PrepareApplication();
 
-// Shows the window when a display is available; returns the exit status, or -1 without a display.
+// Shows the window when a display platform answers; returns the exit status, or -1 without one.
 int RunWindow(int argc, char** argv);
 
 }  // namespace kelvorn::gui

@@ -23,6 +23,8 @@ inline constexpr const char* kSearchFailed = "\xCB\xD1\xCB\xF7\xCA\xA7\xB0\xDC!"
 inline constexpr const char* kFolderMissing = "\xCE\xC4\xBC\xFE\xBC\xD0\xB2\xBB\xB4\xE6\xD4\xDA";  // 文件夹不存在
 inline constexpr const char* kChooseFolder = "\xC7\xEB\xD1\xA1\xD4\xF1\xCE\xC4\xBC\xFE\xBC\xD0";   // 请选择文件夹
 inline constexpr const char* kOk = "OK";
+// After "OK", when a sub-folder could not be listed and its files were left out.
+inline constexpr const char* kNotEverySearched = "finished, but not every folder could be searched";
 }  // namespace texts
 
 // Output files of the batch, opened by their bare names in the current working directory.

@@ -6,9 +6,14 @@
 #include "platform/console_text.h"
 #include "platform/dialog_surface.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kelvorn {
 
@@ -104,12 +109,18 @@ void KelvornApp::PrintUsage(std::ostream& out)
            "    -j N  works on N files at once (1 to 1024; default: one per hardware thread; -j 1\n"
            "          runs them one after another). The files and everything printed are the same\n"
            "          for every N. On a terminal the error stream shows the files done so far.\n"
+           "    --    ends the options, so that a FOLDER whose name begins with - can follow.\n"
+           "    -h, --help  prints this text.\n"
            "    Exit status 0 after a batch; 1 when FOLDER cannot be searched (the message goes to\n"
-           "    the error stream) or an output file cannot be written, and then the earlier output\n"
-           "    files are left untouched; 2 on a usage error.\n"
+           "    the error stream, with the folder and the reason) or an output file cannot be\n"
+           "    written, and then the earlier output files are left untouched, and also when\n"
+           "    standard output cannot be written; 2 on a usage error; 3 when the three files were\n"
+           "    written but a sub-folder could not be searched (its path goes to the error stream\n"
+           "    and its files are left out).\n"
            "\n"
            "gui, or no argument\n"
-           "    Opens the desktop window when it is built and a display is available.\n";
+           "    Opens the desktop window when it is built and a display is available; otherwise\n"
+           "    points to kelvorn analyze, with exit status 1.\n";
 }
 
 int KelvornApp::Analyze(const std::string& folder, unsigned jobs, std::ostream& out, std::ostream& err)
@@ -124,17 +135,46 @@ int KelvornApp::Analyze(const std::string& folder, unsigned jobs, std::ostream& 
         dlg.Messages = &progress;
         dlg.BatchProgress = [&progress](std::size_t done, std::size_t listed) { progress.show(done, listed); };
     }
-    const int ok = dlg.OnAnalyze();
+    const int result = dlg.OnAnalyze();
     progress.erase();
-    if (ok == 1) {
+    if (result != 0) {
         out << texts::kLastPdbIdLabel << ": " << engine::printable(surface.GetControlText(kIdLastPdbId)) << '\n';
         for (const std::string& m : surface.messages()) out << platform::ConsoleText(m) << '\n';
     }
-    out.flush();
-    return ok == 1 ? 0 : 1;
+    FlushOut(out);
+    if (result == KelvornDlg::kSomeFoldersNotSearched) {
+        err << "kelvorn: " << texts::kNotEverySearched << '\n';
+        return 3;
+    }
+    return result == 1 ? 0 : 1;
 }
 
 int KelvornApp::Run(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    outFailed_ = false;
+    outError_ = 0;
+    const int status = Command(argc, argv, out, err);
+    FlushOut(out);
+    if (!outFailed_) return status;
+    err << "kelvorn: write error";
+    if (outError_ != 0) err << ": " << std::generic_category().message(outError_);
+    err << '\n' << std::flush;
+    return 1;
+}
+
+void KelvornApp::FlushOut(std::ostream& out)
+{
+    if (outFailed_) return;
+    // The engine's messages are written to the process's standard output directly.
+    errno = 0;
+    out.flush();
+    const bool flushed = static_cast<bool>(out);
+    if (std::fflush(stdout) == 0 && flushed && std::ferror(stdout) == 0) return;
+    outFailed_ = true;
+    outError_ = errno;
+}
+
+int KelvornApp::Command(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
@@ -147,14 +187,20 @@ int KelvornApp::Run(int argc, char** argv, std::ostream& out, std::ostream& err)
         bool options = true;
         for (std::size_t k = 1; k < args.size(); ++k) {
             const std::string& a = args[k];
-            if (options && a == "--") {
+            // A lone "-" is a folder of that name, as is everything after "--".
+            if (!options || a.size() < 2 || a[0] != '-') {
+                folders.push_back(a);
+            } else if (a == "--") {
                 options = false;
-            } else if (options && a.rfind("-j", 0) == 0) {
+            } else if (a == "-h" || a == "--help") {
+                PrintUsage(out);
+                return 0;
+            } else if (a.rfind("-j", 0) == 0) {
                 const std::string count = a.size() > 2 ? a.substr(2) : (k + 1 < args.size() ? args[++k] : std::string());
                 jobs = parseJobs(count);
                 if (jobs == 0) return usageError(err, "-j takes a number of files from 1 to " + std::to_string(kMaxJobs));
             } else {
-                folders.push_back(a);
+                return usageError(err, "unknown option '" + engine::printable(a) + "'");
             }
         }
         if (folders.size() > 1) return usageError(err, "analyze takes at most one folder");
@@ -169,9 +215,20 @@ int KelvornApp::Run(int argc, char** argv, std::ostream& out, std::ostream& err)
         err << "kelvorn: no desktop window is available here; run the batch with\n"
                "  kelvorn analyze [FOLDER]\n";
         PrintUsage(err);
-        return 2;
+        return 1;
     }
     return usageError(err, "unknown command '" + args[0] + "'");
+}
+
+void ReserveStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Every lower number is open by now, so the open takes fd itself. The null device is
+        // opened against the stream's direction: a write to a closed standard output fails.
+        const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (opened > fd) ::close(opened);
+    }
 }
 
 }  // namespace kelvorn

@@ -20,19 +20,35 @@ public:
     {
     }
 
-    // kelvorn analyze [-j N] [FOLDER] | kelvorn --help | kelvorn [gui]. Returns the exit status.
+    // kelvorn analyze [-j N] [--] [FOLDER] | kelvorn --help | kelvorn [gui]. Returns the exit
+    // status: 1 also when out could not be written (closed, or a full disk).
     int Run(int argc, char** argv, std::ostream& out, std::ostream& err);
 
     // The batch of the command line: edit box 1002 set to folder, "Analyze" pressed with jobs files
     // at once (0: one per hardware thread), then "Last PDBID: <id>" and the messages on out;
-    // failures on err. 0 after a batch, else 1.
+    // failures on err. 0 after a batch; 3 after a batch that left out a sub-folder it could not
+    // list, with "kelvorn: finished, but not every folder could be searched" on err; else 1.
     int Analyze(const std::string& folder, unsigned jobs, std::ostream& out, std::ostream& err);
 
     static void PrintUsage(std::ostream& out);
 
 private:
+    // Run without the final check of out.
+    int Command(int argc, char** argv, std::ostream& out, std::ostream& err);
+    // Writes out what it holds, before anything further goes to the error stream (which would
+    // flush it on the way, and lose the reason of a failure). The first failure is kept, with
+    // the system's error number (0 when it is not known: a write failed unnoticed before).
+    void FlushOut(std::ostream& out);
+
     WindowRunner window_;
     bool errIsTerminal_;
+    bool outFailed_ = false;
+    int outError_ = 0;
 };
+
+// For the program's start: each of the standard streams 0, 1 and 2 that is closed gets the null
+// device, so that no file opened later takes its number (a closed standard output would otherwise
+// write the program's messages into an output file), and a write to it fails.
+void ReserveStandardStreams();
 
 }  // namespace kelvorn

@@ -101,9 +101,11 @@ int KelvornDlg::OnAnalyze()
 {
     std::vector<std::string> files;
     const std::string folder = GetDlgItemText(kIdFolderEdit);
-    if (ListPdbFiles(folder, files, 1) != 0) {
+    int error = 0;
+    const int listed = ListPdbFiles(folder, files, 1, &error);
+    if (listed < 0) {
         // Nothing could be searched: the previous output files stay as they are.
-        ErrorBox(texts::kSearchFailed);
+        ErrorBox(SearchFailedMessage(folder, error));
         return 0;
     }
 
@@ -182,7 +184,7 @@ int KelvornDlg::OnAnalyze()
         return 0;
     }
     MessageBox(texts::kOk);
-    return 1;
+    return listed == 0 ? 1 : kSomeFoldersNotSearched;
 }
 
 }  // namespace kelvorn

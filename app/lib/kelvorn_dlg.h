@@ -38,11 +38,14 @@ public:
     void OnDataDirectory();
     std::string BrowseForFolder();
     // "Analyze": the batch over the folder of edit box 1002. 1 when the three files were written
-    // and "OK" shown; 0 when the folder could not be searched or an output file could not be
-    // written, each with its message shown as an error, and the three files left as they were.
+    // and "OK" shown; kSomeFoldersNotSearched when so, but a sub-folder could not be listed (its
+    // path is on the error stream); 0 when the folder could not be searched or an output file
+    // could not be written, each with its message shown as an error, and the three files left as
+    // they were.
     // The files of the listing are run on Jobs models of their own (the engine and the rule
     // stages), and written, with their messages, in listing order: the bytes of one after another.
     int OnAnalyze();
+    static constexpr int kSomeFoldersNotSearched = 2;
     // "Exit", Enter, Esc and the close box.
     void OnExit();
 

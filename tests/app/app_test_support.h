@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace kelvorn::testing {
 
@@ -32,32 +36,90 @@ inline void writeFile(const fs::path& p, const std::string& bytes)
     out << bytes;
 }
 
-// A fresh scratch folder for one test, removed afterwards; the test runs with it as the
-// current directory, and the previous one is restored.
+// Removes a folder with everything in it. A folder whose mode a test took away (a user other
+// than root cannot enter it then) gets its owner's rights back first.
+inline void removeFolderTree(const fs::path& folder)
+{
+    std::error_code ec;
+    if (fs::remove_all(folder, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(folder, ec);
+}
+
+// A fresh folder in the temporary folder, removed with its contents when the object goes,
+// whatever became of the test.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name) : path_(fs::temp_directory_path() / name)
+    {
+        removeFolderTree(path_);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() { removeFolderTree(path_); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// A fresh scratch folder for one test, removed afterwards, passed or failed; the test runs with
+// it as the current directory, and the previous one is restored.
 class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("kelvorn_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        scratch_.emplace(std::string("kelvorn_") + info->test_suite_name() + "_" + info->name() + "_" +
+                         std::to_string(::getpid()));
         previous_ = fs::current_path();
-        fs::current_path(dir_);
+        fs::current_path(dir());
     }
     void TearDown() override
     {
         fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        scratch_.reset();
     }
-    const fs::path& dir() const { return dir_; }
+    const fs::path& dir() const { return scratch_->path(); }
 
 private:
-    fs::path dir_;
+    std::optional<ScratchFolder> scratch_;
     fs::path previous_;
 };
+
+// A folder below parent (a short relative path) that nobody can list, root included: its path,
+// 17 levels of 250 characters with last as the deepest name, is longer than the system opens,
+// while the levels above it are not. Returns the path.
+inline std::string makeFolderTooDeepToList(const std::string& parent, const std::string& last = std::string(250, 'd'))
+{
+    fs::create_directories(parent);
+    std::string path = parent;
+    int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 1; level <= 17 && fd >= 0; ++level) {
+        const std::string name = level == 17 ? last : std::string(250, 'd');
+        const int next =
+            ::mkdirat(fd, name.c_str(), 0755) == 0 ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+        ::close(fd);
+        fd = next;
+        path += "/" + name;
+    }
+    if (fd < 0) ADD_FAILURE() << "cannot make the deep folder below " << parent;
+    ::close(fd);
+    return path;
+}
+
+// An X11 display with no server on it: the first from :99 on whose socket is not there.
+inline std::string noX11Display()
+{
+    int n = 99;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    return ":" + std::to_string(n);
+}
 
 struct CommandResult {
     int status = -1;
@@ -65,30 +127,59 @@ struct CommandResult {
     std::string err;
 };
 
-// Runs program with args in folder cwd, capturing both streams; as the user asUser when one is
-// given (the test must be root then).
+// How a child process is started: as which user, with which environment, and where its
+// standard output goes.
+struct CommandSetting {
+    int asUser = -1;   // the user id to run as (the test must be root then); -1: the test's own
+    // Environment variables set (a value) or removed (none) for the child.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    enum class Output { captured, closed, full } output = Output::captured;   // full: /dev/full
+};
+
+// Runs program with args in folder cwd, capturing both streams (standard output only when it is
+// captured).
 inline CommandResult runCommand(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
-                                int asUser = -1)
+                                const CommandSetting& setting)
 {
     const fs::path outPath = cwd / ".cmd_stdout";
     const fs::path errPath = cwd / ".cmd_stderr";
-    std::vector<char*> argv;
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The environment is made before the fork: the child only calls what is safe there.
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string variable = *e;
+        bool changed = false;
+        for (const auto& [name, value] : setting.environment) changed = changed || variable.rfind(name + "=", 0) == 0;
+        if (!changed) variables.push_back(variable);
+    }
+    for (const auto& [name, value] : setting.environment)
+        if (value) variables.push_back(name + "=" + *value);
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
     const pid_t pid = ::fork();
     if (pid == 0) {
+        const int asUser = setting.asUser;
         if (asUser >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(asUser)) != 0 ||
                             ::setuid(static_cast<uid_t>(asUser)) != 0))
             ::_exit(125);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        const int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int o = setting.output == CommandSetting::Output::full
+                          ? ::open("/dev/full", O_WRONLY)
+                          : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0) ::_exit(126);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        ::execv(program.c_str(), argv.data());
+        ::close(o);
+        ::close(e);
+        if (setting.output == CommandSetting::Output::closed) ::close(1);
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     CommandResult r;
@@ -96,9 +187,19 @@ inline CommandResult runCommand(const std::string& program, const std::vector<st
     if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
     r.out = readFile(outPath);
     r.err = readFile(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
+    std::error_code ec;
+    fs::remove(outPath, ec);
+    fs::remove(errPath, ec);
     return r;
+}
+
+// The same, as the user asUser when one is given (the test must be root then).
+inline CommandResult runCommand(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+                                int asUser = -1)
+{
+    CommandSetting setting;
+    setting.asUser = asUser;
+    return runCommand(program, args, cwd, setting);
 }
 
 }  // namespace kelvorn::testing

@@ -97,24 +97,13 @@ TEST_F(OddNames, ASubFolderThatCannotBeListedIsNamedAndSkipped)
     // Seventeen folders deep the path is longer than the system can open, whoever runs the test.
     fs::create_directories("tree");
     fs::copy_file(realStructure(), "tree/1ii7.pdb");
-    std::string path = "tree";
-    int fd = ::open("tree", O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
-    for (int level = 1; level <= 17; ++level) {
-        const std::string name = level == 17 ? "x\ny" + std::string(247, 'd') : std::string(250, 'd');
-        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0) << level;
-        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        fd = next;
-        ASSERT_GE(fd, 0);
-        path += "/" + name;
-    }
-    ::close(fd);
+    const std::string path = makeFolderTooDeepToList("tree", "x\ny" + std::string(247, 'd'));
     ASSERT_GT(path.size(), 4096u);
 
     const CommandResult r = runCommand(KELVORN_BIN, {"analyze", "tree"}, dir());
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find(kSearchFailedOnConsole + "\n" + engine::printable(path) + "\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nkelvorn: finished, but not every folder could be searched\n")) << r.err;
     EXPECT_EQ(readFile(kResultsName).rfind("PDBID:1ii7\nDIHLG", 0), 0u);
     EXPECT_EQ(r.out, "Last PDBID: 1ii7\nOK\n");
     removeTree(AT_FDCWD, "tree");

@@ -195,9 +195,17 @@ TEST_F(Batch, FolderThatCannotBeSearchedLeavesEarlierFilesUntouched)
         EXPECT_TRUE(readOutputs() == earlier) << folder;
     }
     EXPECT_EQ(surface.messages(), std::vector<std::string>{"OK"});
-    EXPECT_EQ(surface.errors(), std::vector<std::string>(5, kSearchFailed));
+    // Each says which folder, and why.
+    const std::vector<std::string> reasons{
+        "batch/missing: No such file or directory", "batch/missing: No such file or directory",
+        "batch/1ii7.pdb: Not a directory", ": No such file or directory", "E:\\\\data: No such file or directory"};
+    std::vector<std::string> shown;
     std::string errors;
-    for (int i = 0; i < 5; ++i) errors += kSearchFailedOnConsole + "\n";
+    for (const std::string& reason : reasons) {
+        shown.push_back(kSearchFailed + "\n" + reason);
+        errors += kSearchFailedOnConsole + "\n" + reason + "\n";
+    }
+    EXPECT_EQ(surface.errors(), shown);
     EXPECT_EQ(err.str(), errors);
     EXPECT_EQ(surface.GetControlText(kIdLastPdbId), lastId);
 }
@@ -256,13 +264,16 @@ TEST_F(Batch, CommandLineWritesTheSameFiles)
     const CommandResult missing = runCommand(KELVORN_BIN, {"analyze", "batch/missing"}, dir());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, kSearchFailedOnConsole + "\n");
+    EXPECT_EQ(missing.err, kSearchFailedOnConsole + "\nbatch/missing: No such file or directory\n");
     EXPECT_TRUE(readOutputs() == inProcess);
 
     // Without a folder the built-in default folder is searched, which does not exist here.
     const CommandResult byDefault = runCommand(KELVORN_BIN, {"analyze"}, dir());
     EXPECT_EQ(byDefault.status, 1);
-    EXPECT_EQ(byDefault.err, kSearchFailedOnConsole + "\n");
+    // E:\科研\学校类项目\蛋白质\data, its backslashes written escaped.
+    EXPECT_EQ(byDefault.err, kSearchFailedOnConsole +
+                                 "\nE:\\\\\xE7\xA7\x91\xE7\xA0\x94\\\\\xE5\xAD\xA6\xE6\xA0\xA1\xE7\xB1\xBB\xE9\xA1\xB9\xE7\x9B\xAE"
+                                 "\\\\\xE8\x9B\x8B\xE7\x99\xBD\xE8\xB4\xA8\\\\data: No such file or directory\n");
 }
 
 TEST_F(Batch, CommandLineUsage)

@@ -57,6 +57,16 @@ TEST(ConsoleText, GbkTextsAsTheTerminalShowsThem)
         {"", ""},
         {"\xFF\xFF", "\xFF\xFF"},   // not GBK: passed through
         {"a\xC6", "a\xC6"},           // a cut-off character: passed through
+        {"\xC0\xAF", "\xE8\x9C\xA1"},   // GBK 蜡, not UTF-8 (an overlong "/" there)
+        // Line by line: a message and the path it names. A UTF-8 path stays as it is, although
+        // its bytes (/data/蛋白) would also read as GBK; a GBK path (蛋白质) is converted; bytes that
+        // are neither are passed through.
+        {std::string(texts::kSearchFailed) + "\n/data/\xE8\x9B\x8B\xE7\x99\xBD: No such file or directory",
+         "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!\n/data/\xE8\x9B\x8B\xE7\x99\xBD: No such file or directory"},
+        {std::string(texts::kSearchFailed) + "\nE:\\\xB5\xB0\xB0\xD7\xD6\xCA\n",
+         "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!\nE:\\\xE8\x9B\x8B\xE7\x99\xBD\xE8\xB4\xA8\n"},
+        {std::string(texts::kSearchFailed) + "\n/data/\xFF",
+         "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!\n/data/\xFF"},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::ConsoleText(c.in), c.out) << c.in;
 }

@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 
 namespace kelvorn {
@@ -64,14 +65,40 @@ TEST_F(PdbListing, WithoutRecursionOnlyTheFolderItself)
 
 TEST_F(PdbListing, FolderThatCannotBeListed)
 {
-    for (const char* folder : {"missing", "top/1abc.pdb", "", "E:\\data"}) {
+    const struct {
+        const char* folder;
+        int error;
+    } cases[] = {{"missing", ENOENT}, {"top/1abc.pdb", ENOTDIR}, {"", ENOENT}, {"E:\\data", ENOENT}};
+    for (const auto& c : cases) {
         std::vector<std::string> out;
-        EXPECT_EQ(ListPdbFiles(folder, out, 1), -1) << folder;
-        EXPECT_TRUE(out.empty()) << folder;
+        int error = 0;
+        EXPECT_EQ(ListPdbFiles(c.folder, out, 1, &error), -1) << c.folder;
+        EXPECT_EQ(error, c.error) << c.folder;
+        EXPECT_TRUE(out.empty()) << c.folder;
     }
+    EXPECT_EQ(SearchFailedMessage("a\nb", ENOENT),
+              "\xCB\xD1\xCB\xF7\xCA\xA7\xB0\xDC!\na\\nb: No such file or directory");   // 搜索失败!
     std::vector<std::string> out;
     EXPECT_EQ(ListPdbFiles("top/empty", out, 1), 0);
     EXPECT_TRUE(out.empty());
+}
+
+// A sub-folder that cannot be listed is skipped, and said so by the result; the rest is listed.
+TEST_F(PdbListing, SubFolderThatCannotBeListed)
+{
+    const std::string deep = makeFolderTooDeepToList("top/sub");
+    writeFile("top/sub/5jkl.pdb", "x");
+    std::vector<std::string> out;
+    int error = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ListPdbFiles("top", out, 1, &error), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "\xE6\x90\x9C\xE7\xB4\xA2\xE5\xA4\xB1\xE8\xB4\xA5!\n" + deep + "\n");
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(std::set<std::string>(out.begin(), out.end()).count("top/sub/5jkl.pdb"), 1u);
+    EXPECT_EQ(out.size(), 9u);
+    out.clear();
+    EXPECT_EQ(ListPdbFiles("top", out, 0), 0);   // not entered without recursion
 }
 
 TEST_F(PdbListing, LinksAreFollowedButNeverIntoALoop)

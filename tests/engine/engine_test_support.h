@@ -7,20 +7,44 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace kelvorn::engine::testing_support {
 
-// Writes content (bytes as given) to a file in the test's temporary directory; returns its path.
+// This test process's own folder in the temporary directory (the suites' tests may run in
+// parallel processes), made on first use and removed with everything in it when the process
+// ends, whatever became of its tests. A child forked by a test leaves it to its parent.
+inline const std::string& scratch_folder()
+{
+    struct Folder {
+        const pid_t owner = getpid();
+        const std::string path = ::testing::TempDir() + "kelvorn_engine_" + std::to_string(owner) + "/";
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ec;
+            if (getpid() == owner) std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+// A scratch file of this test process.
+inline std::string scratch_path(const std::string& name) { return scratch_folder() + name; }
+
+// Writes content (bytes as given) to a scratch file of this test process; returns its path.
 inline std::string write_temp_file(const std::string& name, const std::string& content)
 {
-    const std::string path = ::testing::TempDir() + "kelvorn_engine_" + name;
+    const std::string path = scratch_path(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
     return path;
@@ -63,12 +87,6 @@ struct CommandOutcome {
     std::string err;
 };
 
-// A scratch file of this test process (the suites' tests may run in parallel processes).
-inline std::string scratch_path(const std::string& name)
-{
-    return ::testing::TempDir() + "kelvorn_engine_" + std::to_string(getpid()) + "_" + name;
-}
-
 // Runs kelvorn-assign with the arguments in the fixture folder, as a user runs it; standard output
 // and error are kept apart.
 inline CommandOutcome run_assign_command(const std::string& arguments)
@@ -81,6 +99,8 @@ inline CommandOutcome run_assign_command(const std::string& arguments)
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.out = read_file(out_path);
     outcome.err = read_file(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
     return outcome;
 }
 
