@@ -354,10 +354,15 @@ int BatchFiles::forward(const ReplaceRecord& record, std::size_t& at) const
 
 bool BatchFiles::back(const ReplaceRecord& record) const
 {
+    // The new files not in place go first: a batch that dies while it puts the old ones back
+    // leaves a replace that can only be undone, and the next batch undoes the rest.
+    for (const ReplaceRecord::Entry& e : record.entries) {
+        const std::string temporary = BesideName(inFolder(e.target), record.process, e.temporaryNumber, ".tmp");
+        if (isFile(temporary, e.temporary)) ::unlink(temporary.c_str());
+    }
     bool restored = true;
     for (const ReplaceRecord::Entry& e : record.entries) {
         const std::string target = inFolder(e.target);
-        const std::string temporary = BesideName(target, record.process, e.temporaryNumber, ".tmp");
         const std::string saved = BesideName(target, record.process, e.savedNumber, ".old");
         if (isFile(target, e.temporary)) {
             // Put back what was there: the saved old file, or no file at all. An old file that is
@@ -369,7 +374,6 @@ bool BatchFiles::back(const ReplaceRecord& record) const
                 error = step(Step::kRename, target, [&] { return ::rename(saved.c_str(), target.c_str()); });
             if (error != 0) restored = false;
         }
-        if (isFile(temporary, e.temporary)) ::unlink(temporary.c_str());
     }
     return restored;
 }
@@ -412,8 +416,10 @@ int BatchFiles::recoverLocked(bool stale)
             // Not a record this batch can trust: it names nothing to act on, and goes.
             step(Step::kRemove, path, [&] { return ::unlink(path.c_str()); });
         } else {
+            // Forward when every new file is there, else, or when a rename fails, back.
             std::size_t at = 0;
-            error = forwardable(*record) ? forward(*record, at) : back(*record) ? 0 : EIO;
+            error = forwardable(*record) ? forward(*record, at) : EIO;
+            if (error != 0) error = back(*record) ? 0 : EIO;
             // What is left stays for the next batch, temporaries and saved files included.
             if (error != 0) return error;
             retire(*record);
