@@ -299,13 +299,22 @@ bool BatchFiles::fail(std::size_t k, const std::string& reason)
 void BatchFiles::discard()
 {
     for (std::size_t k = 0; k < targets_.size(); ++k) {
+        streams_[k].reset();
+        files_[k].reset();
+        if (!targets_[k].temporary.empty()) ::unlink(targets_[k].temporary.c_str());
+        if (!targets_[k].saved.empty()) ::unlink(targets_[k].saved.c_str());
+    }
+    forget();
+}
+
+void BatchFiles::forget()
+{
+    for (std::size_t k = 0; k < targets_.size(); ++k) {
         Target& t = targets_[k];
         streams_[k].reset();
         files_[k].reset();
-        if (!t.temporary.empty()) ::unlink(t.temporary.c_str());
         t.temporary.clear();
         t.temporaryNote.reset();
-        if (!t.saved.empty()) ::unlink(t.saved.c_str());
         t.saved.clear();
         t.savedNote.reset();
     }
@@ -345,7 +354,8 @@ int BatchFiles::forward(const ReplaceRecord& record, std::size_t& at) const
         const ReplaceRecord::Entry& e = record.entries[at];
         const std::string target = inFolder(e.target);
         const std::string temporary = BesideName(target, record.process, e.temporaryNumber, ".tmp");
-        if (isFile(target, e.temporary) || !isFile(temporary, e.temporary)) continue;
+        if (isFile(target, e.temporary)) continue;
+        if (!isFile(temporary, e.temporary)) return ENOENT;
         const int error = step(Step::kRename, target, [&] { return ::rename(temporary.c_str(), target.c_str()); });
         if (error != 0) return error;
     }
@@ -483,12 +493,15 @@ int BatchFiles::resolve(std::size_t k, Target& t) const
     return 0;
 }
 
-bool BatchFiles::checkTargets()
+bool BatchFiles::checkTargets(bool resolveNames)
 {
     std::array<std::string, 3> places;
     for (std::size_t k = 0; k < targets_.size(); ++k) {
         Target& t = targets_[k];
-        if (const int error = resolve(k, t)) return fail(k, error);
+        // At the commit, the files are those the names led to when the temporaries were made
+        // beside them.
+        if (resolveNames)
+            if (const int error = resolve(k, t)) return fail(k, error);
         struct stat st {};
         t.existed = ::stat(t.path.c_str(), &st) == 0;
         if (!t.existed && errno != ENOENT) return fail(k, errno);
@@ -521,7 +534,7 @@ bool BatchFiles::Open()
     FolderLock lock;
     if (!lockFolder(lock)) return false;
     if (const int error = recoverLocked(true)) return fail(0, error);
-    if (!checkTargets()) return false;
+    if (!checkTargets(true)) return false;
     const long process = static_cast<long>(::getpid());
     for (std::size_t k = 0; k < targets_.size(); ++k) {
         Target& t = targets_[k];
@@ -617,7 +630,7 @@ bool BatchFiles::Commit()
     // A replace that a batch left unfinished is finished or undone first; this one comes after.
     if (const int error = recoverLocked(false)) return fail(0, error);
     // The old files may have changed while the batch ran; test them again before touching any.
-    if (!checkTargets()) return false;
+    if (!checkTargets(false)) return false;
     for (std::size_t k = 0; k < targets_.size(); ++k)
         if (targets_[k].existed && !keepOld(k)) return false;
 
@@ -647,37 +660,13 @@ bool BatchFiles::Commit()
         return false;
     }
     std::size_t at = 0;
-    if (const int error = forward(record, at)) {
-        // Some file could not take its new one: the ones renamed already get their old back.
-        note(at, error);
-        if (back(record)) {
-            retire(record);
-            discard();
-        } else {
-            // The record stays, and with it the files it names, for the next batch to finish.
-            for (Target& t : targets_) {
-                t.temporary.clear();
-                t.temporaryNote.reset();
-                t.saved.clear();
-                t.savedNote.reset();
-            }
-            discard();
-        }
-        held.reset();
-        return false;
-    }
-    retire(record);
-    for (std::size_t k = 0; k < targets_.size(); ++k) {
-        Target& t = targets_[k];
-        t.temporary.clear();
-        t.temporaryNote.reset();
-        t.saved.clear();   // removed by retire
-        t.savedNote.reset();
-        streams_[k].reset();
-        files_[k].reset();
-    }
+    const int error = forward(record, at);
+    // A file that could not take its new one: those renamed already get their old ones back. When
+    // even that fails, the record stays, and with it the files it names, for the next batch.
+    if (error == 0 || back(record)) retire(record);
+    forget();
     held.reset();
-    return true;
+    return error == 0 || note(at, error);
 }
 
 }  // namespace kelvorn

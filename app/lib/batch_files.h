@@ -101,10 +101,11 @@ private:
     bool note(std::size_t k, const std::string& reason);
     bool fail(std::size_t k, int error);
     bool fail(std::size_t k, const std::string& reason);
-    void discard();
+    void discard();   // removes the temporaries and saved files, and forgets them
+    void forget();    // forgets them: they were put in place, or are left for the next batch
     bool lockFolder(FolderLock& lock);
     int recoverLocked(bool stale);
-    bool checkTargets();
+    bool checkTargets(bool resolveNames);
     int resolve(std::size_t k, Target& t) const;
     bool keepOld(std::size_t k);
     int writeRecord(const ReplaceRecord& record, std::optional<platform::InterruptsHeld>& held);
