@@ -95,15 +95,16 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-// Writes bytes to a new file at path (it must not exist), synced and closed; -1 with errno set,
-// and no file, when any of it fails. id: of the file made.
-int writeNewFile(const std::string& path, const std::string& bytes, unsigned mode, FileId* id = nullptr)
+// Makes a new file at path (it must not exist) from what fill writes to its descriptor, with the
+// given mode, synced and closed; -1 with errno set, and no file, when any of it fails. id: of the
+// file made.
+int makeFile(const std::string& path, unsigned mode, const std::function<bool(int)>& fill, FileId* id = nullptr)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     struct stat st {};
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 &&
-              (::fsync(fd) == 0 || errno == EINVAL) && ::fstat(fd, &st) == 0;
+    bool ok = fill(fd) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && (::fsync(fd) == 0 || errno == EINVAL) &&
+              ::fstat(fd, &st) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -123,22 +124,22 @@ int copyFile(const std::string& from, const std::string& to, unsigned mode, File
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return -1;
-    std::string bytes;
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(in);
-            errno = error;
-            return -1;
-        }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
+    const int done = makeFile(
+        to, mode,
+        [in](int out) {
+            char chunk[1 << 16];
+            for (;;) {
+                const ssize_t n = ::read(in, chunk, sizeof chunk);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return n == 0;
+                if (!writeAll(out, chunk, static_cast<std::size_t>(n))) return false;
+            }
+        },
+        &id);
+    const int error = errno;
     ::close(in);
-    return writeNewFile(to, bytes, mode, &id);
+    errno = error;
+    return done;
 }
 
 std::optional<std::string> readSmallFile(const std::string& path, int& error)
@@ -594,7 +595,9 @@ int BatchFiles::writeRecord(const ReplaceRecord& record, std::optional<platform:
     for (unsigned n = 0; n < kNameAttempts; ++n) {
         const std::string name = BesideName(path, record.process, n, ".tmp");
         platform::RemovedOnInterrupt temporary(name);
-        int error = step(Step::kRecord, name, [&] { return writeNewFile(name, bytes, 0644); });
+        int error = step(Step::kRecord, name, [&] {
+            return makeFile(name, 0644, [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+        });
         if (error == EEXIST) continue;
         if (error != 0) return error;
         // From here on the replace is done whole: an interrupt waits for it.
