@@ -9,7 +9,7 @@ namespace kelvorn {
 // How far the workers may run ahead of emit: a worker starts item i only while i is less than
 // the number of items emitted plus kAheadPerWorker times the workers. A slow item thus holds at
 // most that many finished ones in memory while the others wait for it.
-inline constexpr std::size_t kAheadPerWorker = 4;
+inline constexpr std::size_t kAheadPerWorker = 8;
 
 // Calls work(worker, i) for every i in 0..count-1 on `workers` threads at once, each thread taking
 // the next item when it is free, and emit(i) on the calling thread in the order of i, each as soon
