@@ -366,7 +366,7 @@ TEST_F(Commit, ABatchCommittingDuringAnotherWaitsAndThenWinsWhole)
         writeSet(setOf("old"));
         std::mutex m;
         std::condition_variable changed;
-        bool waiting = false;
+        bool waiting = false, secondDone = false;
         std::thread second;
         BatchFiles b(kNames, {}, [&](Step s, const std::string&) {
             if (s == Step::kLockWait) {
@@ -386,9 +386,16 @@ TEST_F(Commit, ABatchCommittingDuringAnotherWaitsAndThenWinsWhole)
         std::size_t afterLock = 0;
         EXPECT_TRUE(commitSet("A", [&](Step s, const std::string&) {
             if (locks == 2 && afterLock++ == n) {
-                second = std::thread([&] { secondCommitted = b.Commit(); });
+                second = std::thread([&] {
+                    secondCommitted = b.Commit();
+                    const std::lock_guard<std::mutex> lock(m);
+                    secondDone = true;
+                    changed.notify_all();
+                });
+                // A second batch that does not wait is a fault, not a reason to hang.
                 std::unique_lock<std::mutex> lock(m);
-                changed.wait(lock, [&] { return waiting; });
+                changed.wait(lock, [&] { return waiting || secondDone; });
+                EXPECT_TRUE(waiting);
             }
             if (s == Step::kLock) ++locks;
             return 0;
