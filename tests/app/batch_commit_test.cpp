@@ -165,18 +165,18 @@ TEST_F(Commit, ARenameFailingHalfWayPutsTheOldFilesBack)
             for (bool badExisted : {true, false}) {
                 SCOPED_TRACE(std::string(links ? "links" : "copies") + ", the rename of " + kNames[failing] +
                              " fails" + (badExisted ? "" : ", no bad_file.txt before"));
-                writeSet(setOf("old"));
-                if (!badExisted) fs::remove(kBadFileName);
-                ::chmod(kResultsName, 0640);
-                struct stat was {};
-                ::stat(kResultsName, &was);
+                const auto prepare = [&] {
+                    writeSet(setOf("old"));
+                    if (!badExisted) fs::remove(kBadFileName);
+                    ::chmod(kResultsName, 0640);
+                };
                 Plan plan;
                 if (!links) plan.refuse = {Step::kLink};
                 StepLog probe;
+                prepare();
                 ASSERT_TRUE(commitSet("probe", probe.hook(plan)));
-                writeSet(setOf("old"));
-                if (!badExisted) fs::remove(kBadFileName);
-                ::chmod(kResultsName, 0640);
+                prepare();
+                struct stat was {};
                 ::stat(kResultsName, &was);
                 // Rename 0 puts the record in place, 1 to 3 the three files.
                 plan.failAt = {probe.find(Step::kRename, static_cast<int>(failing) + 1)};
@@ -208,8 +208,6 @@ TEST_F(Commit, ARenameFailingHalfWayPutsTheOldFilesBack)
 // refuses before it touches any of the old files.
 TEST_F(Commit, WithoutHardLinksTheOldFilesAreCopied)
 {
-    struct stat was {};
-    ::stat(kResultsName, &was);
     StepLog copied;
     EXPECT_TRUE(commitSet("new", copied.hook({{}, {Step::kLink}, {}})));
     EXPECT_TRUE(readThreeFiles() == setOf("new"));
@@ -217,6 +215,7 @@ TEST_F(Commit, WithoutHardLinksTheOldFilesAreCopied)
     expectNoLeftovers();
 
     writeSet(setOf("old"));
+    struct stat was {};
     ::stat(kResultsName, &was);
     StepLog refused;
     std::string message;
