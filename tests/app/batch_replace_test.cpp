@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvorn {
@@ -211,27 +212,38 @@ TEST_F(Replace, AFullDiskStopsTheBatchAndNamesTheFileRefusedFirst)
     }
 }
 
-TEST_F(Replace, AFolderInPlaceOfAFileLeavesTheOthers)
+TEST_F(Replace, AFolderOrAPipeInPlaceOfAFileLeavesTheOthers)
 {
-    for (const char* name : {kBadFileName, kResultsName, kPairsName}) {
-        SCOPED_TRACE(name);
-        std::ostringstream caseErr;
-        platform::ConsoleSurface caseSurface(caseErr);
-        KelvornDlg d(caseSurface);
-        d.InitDialogControls();
-        d.SetDlgItemText(kIdFolderEdit, "batch");
-        const std::string kept = readFile(name);
-        fs::remove(name);
-        fs::create_directory(name);
-        EXPECT_EQ(d.OnAnalyze(), 0);
-        const std::string message = std::string("cannot write ") + name + ": Is a directory";
-        EXPECT_EQ(caseSurface.errors(), std::vector<std::string>{message});
-        EXPECT_EQ(caseErr.str(), message + "\n");
-        EXPECT_TRUE(fs::is_directory(name));
-        fs::remove(name);
-        std::ofstream(name, std::ios::binary) << kept;
-        EXPECT_TRUE(readThreeFiles() == before);
-        EXPECT_EQ(folderEntries(), entries);
+    const struct {
+        const char* what;
+        bool folder;
+        const char* reason;
+    } kinds[] = {{"a folder", true, ": Is a directory"}, {"a named pipe", false, ": not a regular file"}};
+    for (const auto& kind : kinds) {
+        for (const char* name : {kBadFileName, kResultsName, kPairsName}) {
+            SCOPED_TRACE(std::string(kind.what) + " as " + name);
+            std::ostringstream caseErr;
+            platform::ConsoleSurface caseSurface(caseErr);
+            KelvornDlg d(caseSurface);
+            d.InitDialogControls();
+            d.SetDlgItemText(kIdFolderEdit, "batch");
+            const std::string kept = readFile(name);
+            fs::remove(name);
+            if (kind.folder)
+                fs::create_directory(name);
+            else
+                ASSERT_EQ(::mkfifo(name, 0600), 0);
+            EXPECT_EQ(d.OnAnalyze(), 0);
+            const std::string message = std::string("cannot write ") + name + kind.reason;
+            EXPECT_EQ(caseSurface.errors(), std::vector<std::string>{message});
+            EXPECT_EQ(caseErr.str(), message + "\n");
+            EXPECT_EQ(fs::is_directory(name), kind.folder);
+            EXPECT_EQ(fs::is_fifo(name), !kind.folder);
+            fs::remove(name);
+            std::ofstream(name, std::ios::binary) << kept;
+            EXPECT_TRUE(readThreeFiles() == before);
+            EXPECT_EQ(folderEntries(), entries);
+        }
     }
 }
 
@@ -265,12 +277,18 @@ TEST_F(Replace, ASuccessfulBatchKeepsModesAndLinks)
     fs::create_directories("kept");
     fs::rename(kPairsName, "kept/Pairs.txt");
     fs::create_symlink("kept/Pairs.txt", kPairsName);
+    // A link to a file not made yet: the batch makes it, as writing through the link would.
+    fs::remove(kBadFileName);
+    fs::create_symlink("kept/bad.txt", kBadFileName);
     ASSERT_EQ(dlg.OnAnalyze(), 1);
     EXPECT_EQ(fs::status(kResultsName).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(fs::is_symlink(kPairsName));
+    EXPECT_TRUE(fs::is_symlink(kBadFileName));
     EXPECT_NE(readFile("kept/Pairs.txt"), before.pairs);
+    EXPECT_EQ(readFile("kept/bad.txt"), readFile(kBadFileName));
+    EXPECT_FALSE(readFile("kept/bad.txt").empty());
     EXPECT_EQ(folderEntries(), (std::set<std::string>{"Pairs.txt", "Results.txt", "bad_file.txt", "batch", "earlier", "kept"}));
-    EXPECT_EQ(folderEntries("kept"), std::set<std::string>{"Pairs.txt"});
+    EXPECT_EQ(folderEntries("kept"), (std::set<std::string>{"Pairs.txt", "bad.txt"}));
 }
 
 // Two of the names lead to one file: the batch would leave one file for two, and refuses before it
