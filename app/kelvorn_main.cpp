@@ -1,5 +1,6 @@
 // kelvorn: the Analyze batch from the command line, and the desktop window when it is built.
 #include "app/lib/kelvorn_app.h"
+#include "platform/interrupt_cleanup.h"
 
 #ifdef KELVORN_HAVE_GUI
 #include "app/gui/kelvorn_window.h"
@@ -12,6 +13,8 @@
 int main(int argc, char** argv)
 {
     kelvorn::ReserveStandardStreams();
+    // Ctrl-C, kill and a closed terminal leave the previous output files and no temporaries.
+    kelvorn::platform::InstallInterruptCleanup();
     const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
 #ifdef KELVORN_HAVE_GUI
     kelvorn::KelvornApp app(kelvorn::gui::RunWindow, errIsTerminal);

@@ -4,18 +4,19 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvorn::platform {
 
-namespace {
-constexpr std::size_t kBufferSize = 1 << 16;
+OutputFile::OutputFile(std::size_t bufferSize) : buffer_(bufferSize == 0 ? 1 : bufferSize) {}
+
+OutputFile::~OutputFile()
+{
+    closeDescriptor();
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
-
-OutputFile::OutputFile() : buffer_(kBufferSize) {}
-
-OutputFile::~OutputFile() { closeDescriptor(); }
 
 void OutputFile::closeDescriptor()
 {
@@ -26,12 +27,36 @@ void OutputFile::closeDescriptor()
 bool OutputFile::Create(const std::string& path)
 {
     closeDescriptor();
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) return false;
     failed_ = false;
+    error_ = 0;
     drained_ = 0;
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     return true;
+}
+
+bool OutputFile::Lock()
+{
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    // A duplicate shares the open file and its lock, and outlives the close in Finish.
+    const int copy = lockFd_ >= 0 ? lockFd_ : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return false;
+    lockFd_ = copy;
+    return ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
+}
+
+void OutputFile::fail(int error)
+{
+    if (failed_) return;
+    failed_ = true;
+    error_ = error;
+    if (listener_) listener_(error);
 }
 
 bool OutputFile::SetMode(unsigned mode) { return fd_ >= 0 && ::fchmod(fd_, static_cast<mode_t>(mode)) == 0; }
@@ -43,10 +68,15 @@ bool OutputFile::drain()
     const char* from = pbase();
     std::size_t left = static_cast<std::size_t>(pptr() - pbase());
     while (left > 0 && !failed_) {
-        const long n = fd_ < 0 ? -1 : WriteBytes(fd_, from, left);
+        if (fd_ < 0) {
+            fail(EBADF);
+            break;
+        }
+        const long n = WriteBytes(fd_, from, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            failed_ = true;
+            // A write that takes no byte of a non-empty buffer has no error of its own.
+            fail(n < 0 ? errno : EIO);
             break;
         }
         from += n;
@@ -91,9 +121,12 @@ OutputFile::pos_type OutputFile::seekoff(off_type off, std::ios_base::seekdir di
 bool OutputFile::Finish()
 {
     drain();
-    if (fd_ < 0) return false;
-    if (::fsync(fd_) != 0 && errno != EINVAL) failed_ = true;
-    if (::close(fd_) != 0) failed_ = true;
+    if (fd_ < 0) {
+        fail(EBADF);
+        return false;
+    }
+    if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno);
+    if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     return !failed_;
 }

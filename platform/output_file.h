@@ -1,9 +1,11 @@
 // A file written through one buffer onto a descriptor, that knows whether every byte reached the
-// file: a write that fails part-way (a full disk, a file-size limit) is remembered, and Finish
-// tells it after the last bytes have been forced to the disk and the file closed.
+// file: a write that fails part-way (a full disk, a file-size limit) is remembered with the
+// system's error, and Finish tells it after the last bytes have been forced to the disk and the
+// file closed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -12,7 +14,11 @@ namespace kelvorn::platform {
 
 class OutputFile : public std::streambuf {
 public:
-    OutputFile();
+    static constexpr std::size_t kBufferSize = 1 << 16;
+
+    // bufferSize: the bytes held before they are written (at least 1); tests make it small so
+    // that every record reaches the file at once.
+    explicit OutputFile(std::size_t bufferSize = kBufferSize);
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -20,10 +26,18 @@ public:
     // Creates path for writing; it must not exist yet (mode 0666 less the umask). false when it
     // cannot be created, with errno set; an existing name gives EEXIST.
     bool Create(const std::string& path);
+    // Takes an exclusive flock on the file without waiting and keeps it until the object is
+    // destroyed, Finish included, so that another process can tell the file is in use. false,
+    // with errno set, when it cannot be taken.
+    bool Lock();
     // Writes what is buffered, forces the file to the disk and closes it; false when any byte
     // since Create was not written, or the file could not be synced or closed.
     bool Finish();
     bool failed() const { return failed_; }
+    // The errno of the first failure since Create; 0 while nothing failed.
+    int error() const { return error_; }
+    // Called once, with the error, when the file first fails: the moment a write is refused.
+    void SetFailureListener(std::function<void(int)> listener) { listener_ = std::move(listener); }
     // The permission bits of the file, as chmod takes them.
     bool SetMode(unsigned mode);
 
@@ -40,12 +54,16 @@ protected:
 
 private:
     bool drain();
+    void fail(int error);
     void closeDescriptor();
 
     int fd_ = -1;
+    int lockFd_ = -1;   // a second descriptor of the file that holds its flock past Finish
     std::vector<char> buffer_;
     std::uint64_t drained_ = 0;   // bytes handed to the file so far
     bool failed_ = false;
+    int error_ = 0;
+    std::function<void(int)> listener_;
 };
 
 }  // namespace kelvorn::platform

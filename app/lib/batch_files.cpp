@@ -1,8 +1,17 @@
 #include "app/lib/batch_files.h"
 
-#include <cerrno>
-#include <filesystem>
+#include "app/lib/replace_record.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,127 +21,655 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name of the folder of path that no other file holds: ".NAME.PID.N.SUFFIX".
-std::string besideName(const std::string& path, int n, const char* suffix)
+constexpr const char* kLockName = ".kelvorn.lock";
+constexpr const char* kRecordName = ".kelvorn.journal";
+constexpr unsigned kNameAttempts = 100;
+// Links followed from an output name to the file it leads to, as the system allows.
+constexpr int kMostLinks = 40;
+// A record is a few hundred bytes; one far larger is not a record.
+constexpr std::size_t kMostRecordBytes = 1 << 20;
+
+std::string join(const std::string& folder, const std::string& name)
 {
-    const fs::path p(path);
-    const std::string folder = p.parent_path().string();
-    return (folder.empty() ? std::string() : folder + "/") + "." + p.filename().string() + "." +
-           std::to_string(::getpid()) + "." + std::to_string(n) + suffix;
+    return folder.empty() ? name : folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-constexpr int kTemporaryAttempts = 100;
+std::string parentOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string reasonOf(int error)
+{
+    // The system's words, the same in every locale, as the batch's other messages are.
+    const char* text = ::strerrordesc_np(error);
+    return text != nullptr ? text : "error " + std::to_string(error);
+}
+
+// The identity of a regular file (not followed through a link); nothing when there is none.
+std::optional<FileId> regularFile(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool isFile(const std::string& path, const FileId& id)
+{
+    const std::optional<FileId> there = regularFile(path);
+    return there && *there == id;
+}
+
+// A folder's entries made durable; a file system that cannot sync a folder has nothing to sync.
+int syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int done = ::fsync(fd) == 0 || errno == EINVAL ? 0 : -1;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return done;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes a new file at path (it must not exist) from what fill writes to its descriptor, with the
+// given mode, synced and closed; -1 with errno set, and no file, when any of it fails. id: of the
+// file made.
+int makeFile(const std::string& path, unsigned mode, const std::function<bool(int)>& fill, FileId* id = nullptr)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    bool ok = fill(fd) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && (::fsync(fd) == 0 || errno == EINVAL) &&
+              ::fstat(fd, &st) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(path.c_str());
+        errno = error;
+        return -1;
+    }
+    if (id != nullptr) *id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return 0;
+}
+
+// A copy of the file at from as a new file to, with the given mode; -1 with errno set.
+int copyFile(const std::string& from, const std::string& to, unsigned mode, FileId& id)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return -1;
+    const int done = makeFile(
+        to, mode,
+        [in](int out) {
+            char chunk[1 << 16];
+            for (;;) {
+                const ssize_t n = ::read(in, chunk, sizeof chunk);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return n == 0;
+                if (!writeAll(out, chunk, static_cast<std::size_t>(n))) return false;
+            }
+        },
+        &id);
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return done;
+}
+
+std::optional<std::string> readSmallFile(const std::string& path, int& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::string bytes;
+    char chunk[4096];
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        ok = false;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    }
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(n));
+        if (bytes.size() > kMostRecordBytes) break;
+    }
+    error = ok ? 0 : errno == 0 ? EIO : errno;
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+// "DIGITS.DIGITS" + suffix: the tail of a temporary's or a saved file's name.
+bool numberedTail(std::string_view tail, std::string_view suffix)
+{
+    if (tail.size() <= suffix.size() || tail.substr(tail.size() - suffix.size()) != suffix) return false;
+    tail.remove_suffix(suffix.size());
+    const std::size_t dot = tail.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (i != dot && (tail[i] < '0' || tail[i] > '9')) return false;
+    return true;
+}
+
+// A temporary that no live batch holds: its flock can be taken.
+bool abandoned(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// A file system that keeps no locks: the batch goes on without them, as it did before it had any.
+bool locksUnsupported(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP; }
 
 }  // namespace
 
-BatchFiles::BatchFiles(std::array<std::string, 3> names, FileMaker maker)
-    : names_(std::move(names)), maker_(std::move(maker))
+// The exclusive lock on the output folder: a flock on its lock file. The holder that releases
+// it removes the file; a batch that then finds its locked file no longer in place locks the one
+// there now, so the file is never left behind by a batch that ends normally.
+class BatchFiles::FolderLock {
+public:
+    ~FolderLock() { release(); }
+
+    // 0, or the error that kept the lock from being taken.
+    int acquire(const std::string& path, const BatchFiles& files)
+    {
+        for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
+            int fd = -1;
+            const int error = files.step(Step::kLock, path, [&] {
+                fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+                return fd < 0 ? -1 : 0;
+            });
+            if (error != 0) return error;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                int waited = errno == EWOULDBLOCK ? files.step(Step::kLockWait, path, [&] {
+                    while (::flock(fd, LOCK_EX) != 0)
+                        if (errno != EINTR) return -1;
+                    return 0;
+                })
+                                                  : errno;
+                if (locksUnsupported(waited)) waited = 0;
+                if (waited != 0) {
+                    ::close(fd);
+                    return waited;
+                }
+            }
+            struct stat held {}, there {};
+            if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+                held.st_ino == there.st_ino) {
+                fd_ = fd;
+                path_ = path;
+                note_ = platform::RemovedOnInterrupt(path);
+                return 0;
+            }
+            ::close(fd);
+        }
+        return EAGAIN;
+    }
+
+    void release()
+    {
+        if (fd_ < 0) return;
+        note_.reset();
+        ::unlink(path_.c_str());
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    platform::RemovedOnInterrupt note_;
+};
+
+BatchFiles::BatchFiles(std::array<std::string, 3> names, FileMaker maker, StepHook hook)
+    : names_(std::move(names)), maker_(std::move(maker)), hook_(std::move(hook)), folder_(parentOf(names_[0]))
 {
     if (!maker_) maker_ = [] { return std::make_unique<platform::OutputFile>(); };
 }
 
-BatchFiles::~BatchFiles() { removeTemporaries(); }
+BatchFiles::~BatchFiles() { discard(); }
 
-bool BatchFiles::replaceable(std::size_t k)
+int BatchFiles::step(Step s, const std::string& path, const std::function<int()>& op) const
 {
-    Target& t = targets_[k];
-    // Writing through a link wrote its target: the target is what is replaced.
-    std::error_code ec;
-    fs::path p(names_[k]);
-    if (fs::is_symlink(fs::symlink_status(p, ec))) {
-        p = fs::weakly_canonical(p, ec);
-        if (ec) return false;
+    if (hook_) {
+        const int error = hook_(s, path);
+        if (error != 0) return error;
     }
-    t.path = p.string();
-    struct stat st {};
-    if (::stat(t.path.c_str(), &st) != 0) {
-        t.existed = false;
-        return errno == ENOENT;
-    }
-    // A folder, a device or a pipe of that name is not a file the batch may replace.
-    if (!S_ISREG(st.st_mode) || ::access(t.path.c_str(), W_OK) != 0) return false;
-    t.existed = true;
-    t.mode = static_cast<unsigned>(st.st_mode & 07777);
-    return true;
+    return op() == 0 ? 0 : errno != 0 ? errno : EIO;
 }
 
-bool BatchFiles::fail(std::size_t k)
+bool BatchFiles::note(std::size_t k, int error) { return note(k, reasonOf(error)); }
+
+bool BatchFiles::note(std::size_t k, const std::string& reason)
 {
-    failed_ = k;
-    removeTemporaries();
+    if (failed_ < 0) {
+        failed_ = static_cast<int>(k);
+        reason_ = reason;
+    }
     return false;
 }
 
-void BatchFiles::removeTemporaries()
+bool BatchFiles::fail(std::size_t k, int error) { return fail(k, reasonOf(error)); }
+
+bool BatchFiles::fail(std::size_t k, const std::string& reason)
+{
+    note(k, reason);
+    discard();
+    return false;
+}
+
+void BatchFiles::discard()
 {
     for (std::size_t k = 0; k < targets_.size(); ++k) {
         streams_[k].reset();
         files_[k].reset();
         if (!targets_[k].temporary.empty()) ::unlink(targets_[k].temporary.c_str());
-        targets_[k].temporary.clear();
+        if (!targets_[k].saved.empty()) ::unlink(targets_[k].saved.c_str());
     }
+    forget();
+}
+
+void BatchFiles::forget()
+{
+    for (std::size_t k = 0; k < targets_.size(); ++k) {
+        Target& t = targets_[k];
+        streams_[k].reset();
+        files_[k].reset();
+        t.temporary.clear();
+        t.temporaryNote.reset();
+        t.saved.clear();
+        t.savedNote.reset();
+    }
+}
+
+bool BatchFiles::lockFolder(FolderLock& lock)
+{
+    const int error = lock.acquire(join(folder_, kLockName), *this);
+    return error == 0 || fail(0, error);
+}
+
+void BatchFiles::Recover()
+{
+    FolderLock lock;
+    if (lock.acquire(join(folder_, kLockName), *this) == 0) recoverLocked(true);
+}
+
+std::string BatchFiles::inFolder(const std::string& recorded) const
+{
+    return recorded[0] == '/' ? recorded : join(folder_, recorded);
+}
+
+bool BatchFiles::forwardable(const ReplaceRecord& record) const
+{
+    for (const ReplaceRecord::Entry& e : record.entries) {
+        const std::string target = inFolder(e.target);
+        if (!isFile(BesideName(target, record.process, e.temporaryNumber, ".tmp"), e.temporary) &&
+            !isFile(target, e.temporary))
+            return false;
+    }
+    return true;
+}
+
+int BatchFiles::forward(const ReplaceRecord& record, std::size_t& at) const
+{
+    for (at = 0; at < record.entries.size(); ++at) {
+        const ReplaceRecord::Entry& e = record.entries[at];
+        const std::string target = inFolder(e.target);
+        const std::string temporary = BesideName(target, record.process, e.temporaryNumber, ".tmp");
+        if (isFile(target, e.temporary)) continue;
+        if (!isFile(temporary, e.temporary)) return ENOENT;
+        const int error = step(Step::kRename, target, [&] { return ::rename(temporary.c_str(), target.c_str()); });
+        if (error != 0) return error;
+    }
+    return 0;
+}
+
+bool BatchFiles::back(const ReplaceRecord& record) const
+{
+    // The new files not in place go first: a batch that dies while it puts the old ones back
+    // leaves a replace that can only be undone, and the next batch undoes the rest.
+    for (const ReplaceRecord::Entry& e : record.entries) {
+        const std::string temporary = BesideName(inFolder(e.target), record.process, e.temporaryNumber, ".tmp");
+        if (isFile(temporary, e.temporary)) ::unlink(temporary.c_str());
+    }
+    bool restored = true;
+    for (const ReplaceRecord::Entry& e : record.entries) {
+        const std::string target = inFolder(e.target);
+        const std::string saved = BesideName(target, record.process, e.savedNumber, ".old");
+        if (isFile(target, e.temporary)) {
+            // Put back what was there: the saved old file, or no file at all. An old file that is
+            // gone cannot be put back; the new one stays.
+            int error = 0;
+            if (!e.saved)
+                error = step(Step::kRemove, target, [&] { return ::unlink(target.c_str()); });
+            else if (isFile(saved, e.savedFile))
+                error = step(Step::kRename, target, [&] { return ::rename(saved.c_str(), target.c_str()); });
+            if (error != 0) restored = false;
+        }
+    }
+    return restored;
+}
+
+int BatchFiles::syncFolders(const ReplaceRecord& record) const
+{
+    std::set<std::string> folders{folder_};
+    for (const ReplaceRecord::Entry& e : record.entries) folders.insert(parentOf(inFolder(e.target)));
+    for (const std::string& f : folders) {
+        const int error = step(Step::kSync, f.empty() ? "." : f, [&] { return syncFolder(f); });
+        if (error != 0) return error;
+    }
+    return 0;
+}
+
+void BatchFiles::retire(const ReplaceRecord& record) const
+{
+    // The renames are durable before the record goes, and the record is gone before the old
+    // files that it names.
+    syncFolders(record);
+    const std::string path = join(folder_, kRecordName);
+    step(Step::kRemove, path, [&] { return ::unlink(path.c_str()); });
+    step(Step::kSync, folder_.empty() ? "." : folder_, [&] { return syncFolder(folder_); });
+    for (const ReplaceRecord::Entry& e : record.entries) {
+        if (!e.saved) continue;
+        const std::string saved = BesideName(inFolder(e.target), record.process, e.savedNumber, ".old");
+        if (isFile(saved, e.savedFile)) step(Step::kRemove, saved, [&] { return ::unlink(saved.c_str()); });
+    }
+}
+
+int BatchFiles::recoverLocked(bool stale)
+{
+    const std::string path = join(folder_, kRecordName);
+    int error = 0;
+    const std::optional<std::string> bytes = readSmallFile(path, error);
+    if (!bytes && error != ENOENT) return error;
+    if (bytes) {
+        const std::optional<ReplaceRecord> record = DecodeReplaceRecord(*bytes);
+        if (!record) {
+            // Not a record this batch can trust: it names nothing to act on, and goes.
+            step(Step::kRemove, path, [&] { return ::unlink(path.c_str()); });
+        } else {
+            // Forward when every new file is there, else, or when a rename fails, back.
+            std::size_t at = 0;
+            error = forwardable(*record) ? forward(*record, at) : EIO;
+            if (error != 0) error = back(*record) ? 0 : EIO;
+            // What is left stays for the next batch, temporaries and saved files included.
+            if (error != 0) return error;
+            retire(*record);
+        }
+    }
+    if (stale) removeStale();
+    return 0;
+}
+
+void BatchFiles::removeStale() const
+{
+    // In each folder that a temporary goes to, the names of the files replaced there.
+    std::set<std::pair<std::string, std::string>> places;
+    places.insert({folder_, kRecordName});
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        Target t;
+        if (resolve(k, t) == 0) places.insert({parentOf(t.path), nameOf(t.path)});
+    }
+    std::set<std::string> folders;
+    for (const auto& place : places) folders.insert(place.first);
+    for (const std::string& folder : folders) {
+        DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+        if (d == nullptr) continue;
+        std::vector<std::string> gone;
+        while (const dirent* entry = ::readdir(d)) {
+            const std::string_view name = entry->d_name;
+            for (const auto& [f, target] : places) {
+                if (f != folder || name.size() < target.size() + 2 || name[0] != '.' ||
+                    name.substr(1, target.size()) != target || name[target.size() + 1] != '.')
+                    continue;
+                const std::string_view tail = name.substr(target.size() + 2);
+                const std::string path = join(folder, std::string(name));
+                // Saved old files no record names, the record's own temporaries (made only
+                // under the lock), and temporaries whose batch has died.
+                const bool record = target == kRecordName;
+                if ((!record && numberedTail(tail, ".old")) ||
+                    (numberedTail(tail, ".tmp") && (record || abandoned(path))))
+                    gone.push_back(path);
+            }
+        }
+        ::closedir(d);
+        for (const std::string& path : gone) step(Step::kRemove, path, [&] { return ::unlink(path.c_str()); });
+    }
+}
+
+int BatchFiles::resolve(std::size_t k, Target& t) const
+{
+    // Writing through a link writes the file it leads to, which may not exist yet: that file is
+    // what is replaced.
+    std::string path = names_[k];
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (links == kMostLinks) return ELOOP;
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(path, ec);
+        if (ec) return ec.value();
+        path = to.is_absolute() ? to.string() : join(parentOf(path), to.string());
+    }
+    t.path = path;
+    return 0;
+}
+
+bool BatchFiles::checkTargets(bool resolveNames)
+{
+    std::array<std::string, 3> places;
+    for (std::size_t k = 0; k < targets_.size(); ++k) {
+        Target& t = targets_[k];
+        // At the commit, the files are those the names led to when the temporaries were made
+        // beside them.
+        if (resolveNames)
+            if (const int error = resolve(k, t)) return fail(k, error);
+        struct stat st {};
+        t.existed = ::stat(t.path.c_str(), &st) == 0;
+        if (!t.existed && errno != ENOENT) return fail(k, errno);
+        if (t.existed) {
+            // A folder, a device or a pipe of that name is not a file the batch may replace.
+            if (S_ISDIR(st.st_mode)) return fail(k, EISDIR);
+            if (!S_ISREG(st.st_mode)) return fail(k, "not a regular file");
+            if (::access(t.path.c_str(), W_OK) != 0) return fail(k, errno);
+            t.mode = static_cast<unsigned>(st.st_mode & 07777);
+            t.device = static_cast<std::uint64_t>(st.st_dev);
+            t.inode = static_cast<std::uint64_t>(st.st_ino);
+        }
+        std::error_code ec;
+        const fs::path whole = fs::absolute(t.path, ec);
+        places[k] = ec ? t.path : fs::weakly_canonical(whole, ec).string();
+        if (ec) places[k] = whole.lexically_normal().string();
+        // Two names that lead to one file (two links to it, a hard link, two links to one
+        // missing file) would leave one file for two.
+        for (std::size_t j = 0; j < k; ++j) {
+            const Target& o = targets_[j];
+            if (places[j] == places[k] || (t.existed && o.existed && o.device == t.device && o.inode == t.inode))
+                return fail(k, "it is the same file as " + names_[j]);
+        }
+    }
+    return true;
 }
 
 bool BatchFiles::Open()
 {
-    for (std::size_t k = 0; k < targets_.size(); ++k)
-        if (!replaceable(k)) return fail(k);
+    FolderLock lock;
+    if (!lockFolder(lock)) return false;
+    if (const int error = recoverLocked(true)) return fail(0, error);
+    if (!checkTargets(true)) return false;
+    const long process = static_cast<long>(::getpid());
     for (std::size_t k = 0; k < targets_.size(); ++k) {
         Target& t = targets_[k];
         files_[k] = maker_();
-        for (int n = 0;; ++n) {
-            const std::string name = besideName(t.path, n, ".tmp");
-            if (files_[k]->Create(name)) {
+        files_[k]->SetFailureListener([this, k](int error) { note(k, error); });
+        for (unsigned n = 0;; ++n) {
+            const std::string name = BesideName(t.path, process, n, ".tmp");
+            t.temporaryNote = platform::RemovedOnInterrupt(name);
+            const int error = step(Step::kCreate, name, [&] { return files_[k]->Create(name) ? 0 : -1; });
+            if (error == 0) {
                 t.temporary = name;
+                t.number = n;
                 break;
             }
-            if (errno != EEXIST || n + 1 == kTemporaryAttempts) return fail(k);
+            t.temporaryNote.reset();
+            if (error != EEXIST || n + 1 == kNameAttempts) return fail(k, error);
         }
-        if (t.existed && !files_[k]->SetMode(t.mode)) return fail(k);
+        // Held from now on, so that a batch clearing the leftovers of dead ones passes it by.
+        if (!files_[k]->Lock() && !locksUnsupported(errno)) return fail(k, errno);
+        if (t.existed && !files_[k]->SetMode(t.mode)) return fail(k, errno);
         streams_[k] = std::make_unique<std::ostream>(files_[k].get());
     }
     return true;
 }
 
+bool BatchFiles::keepOld(std::size_t k)
+{
+    Target& t = targets_[k];
+    const long process = static_cast<long>(::getpid());
+    for (unsigned n = 0; n < kNameAttempts; ++n) {
+        const std::string name = BesideName(t.path, process, n, ".old");
+        t.savedNote = platform::RemovedOnInterrupt(name);
+        int error = step(Step::kLink, name, [&] { return ::link(t.path.c_str(), name.c_str()); });
+        FileId id{t.device, t.inode};
+        // No hard links here (some network and FAT file systems): a copy serves as well.
+        if (error != 0 && error != EEXIST)
+            error = step(Step::kCopy, name, [&] { return copyFile(t.path, name, t.mode, id); });
+        if (error == EEXIST) continue;
+        if (error != 0) {
+            t.savedNote.reset();
+            return fail(k, error);
+        }
+        t.saved = name;
+        t.savedNumber = n;
+        t.savedDevice = id.device;
+        t.savedInode = id.inode;
+        return true;
+    }
+    t.savedNote.reset();
+    return fail(k, EEXIST);
+}
+
+int BatchFiles::writeRecord(const ReplaceRecord& record, std::optional<platform::InterruptsHeld>& held)
+{
+    const std::string path = join(folder_, kRecordName);
+    const std::string bytes = EncodeReplaceRecord(record);
+    for (unsigned n = 0; n < kNameAttempts; ++n) {
+        const std::string name = BesideName(path, record.process, n, ".tmp");
+        platform::RemovedOnInterrupt temporary(name);
+        int error = step(Step::kRecord, name, [&] {
+            return makeFile(name, 0644, [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+        });
+        if (error == EEXIST) continue;
+        if (error != 0) return error;
+        // From here on the replace is done whole: an interrupt waits for it.
+        held.emplace();
+        error = step(Step::kRename, path, [&] { return ::rename(name.c_str(), path.c_str()); });
+        if (error != 0) {
+            ::unlink(name.c_str());
+            return error;
+        }
+        temporary.reset();
+        error = step(Step::kSync, folder_.empty() ? "." : folder_, [&] { return syncFolder(folder_); });
+        if (error != 0) ::unlink(path.c_str());
+        return error;
+    }
+    return EEXIST;
+}
+
 bool BatchFiles::Commit()
 {
     for (std::size_t k = 0; k < targets_.size(); ++k) {
-        if (!files_[k]) return fail(k);
+        if (!files_[k]) return fail(k, EBADF);
         streams_[k]->flush();
         const bool written = !streams_[k]->fail();
-        if (!files_[k]->Finish() || !written) return fail(k);
+        if (!files_[k]->Finish() || !written) note(k, files_[k]->error() != 0 ? files_[k]->error() : EIO);
     }
-    // The old files may have changed while the batch ran; test them again before touching any.
-    for (std::size_t k = 0; k < targets_.size(); ++k)
-        if (!replaceable(k)) return fail(k);
+    if (failed_ >= 0) {
+        discard();
+        return false;
+    }
 
-    // Second names for the old files, so that a rename failing half-way can put them back.
-    std::array<std::string, 3> kept;
-    for (std::size_t k = 0; k < targets_.size(); ++k) {
-        if (!targets_[k].existed) continue;
-        const std::string name = besideName(targets_[k].path, 0, ".old");
-        if (::link(targets_[k].path.c_str(), name.c_str()) == 0) kept[k] = name;
+    FolderLock lock;
+    if (!lockFolder(lock)) return false;
+    // A replace that a batch left unfinished is finished or undone first; this one comes after.
+    if (const int error = recoverLocked(false)) return fail(0, error);
+    // The old files may have changed while the batch ran; test them again before touching any.
+    if (!checkTargets(false)) return false;
+    for (std::size_t k = 0; k < targets_.size(); ++k)
+        if (targets_[k].existed && !keepOld(k)) return false;
+
+    ReplaceRecord record;
+    record.process = static_cast<long>(::getpid());
+    for (const Target& t : targets_) {
+        ReplaceRecord::Entry e;
+        std::error_code ec;
+        e.target = parentOf(t.path) == folder_ ? nameOf(t.path) : fs::absolute(t.path, ec).string();
+        if (ec) return fail(static_cast<std::size_t>(&t - targets_.data()), ec.value());
+        e.temporaryNumber = t.number;
+        const std::optional<FileId> id = regularFile(t.temporary);
+        if (!id) return fail(static_cast<std::size_t>(&t - targets_.data()), ENOENT);
+        e.temporary = *id;
+        e.saved = t.existed;
+        e.savedNumber = t.savedNumber;
+        e.savedFile = {t.savedDevice, t.savedInode};
+        record.entries.push_back(std::move(e));
     }
-    auto dropKept = [&kept] {
-        for (std::string& name : kept)
-            if (!name.empty()) ::unlink(name.c_str());
-    };
-    for (std::size_t k = 0; k < targets_.size(); ++k) {
-        if (::rename(targets_[k].temporary.c_str(), targets_[k].path.c_str()) == 0) {
-            targets_[k].temporary.clear();
-            continue;
-        }
-        for (std::size_t j = 0; j < k; ++j) {
-            if (!kept[j].empty() && ::rename(kept[j].c_str(), targets_[j].path.c_str()) == 0)
-                kept[j].clear();
-            else if (!targets_[j].existed)
-                ::unlink(targets_[j].path.c_str());
-        }
-        dropKept();
-        return fail(k);
+    // The temporaries and the saved files are on disk before the record that names them.
+    if (const int error = syncFolders(record)) return fail(0, error);
+
+    std::optional<platform::InterruptsHeld> held;
+    if (const int error = writeRecord(record, held)) {
+        fail(0, error);
+        held.reset();
+        return false;
     }
-    dropKept();
-    return true;
+    std::size_t at = 0;
+    const int error = forward(record, at);
+    // A file that could not take its new one: those renamed already get their old ones back. When
+    // even that fails, the record stays, and with it the files it names, for the next batch.
+    if (error == 0 || back(record)) retire(record);
+    forget();
+    held.reset();
+    return error == 0 || note(at, error);
 }
 
 }  // namespace kelvorn

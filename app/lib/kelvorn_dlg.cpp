@@ -45,7 +45,14 @@ std::unique_ptr<platform::OutputFile> KelvornDlg::NewOutputFile() { return std::
 
 namespace {
 
-std::string cannotWrite(const std::string& name) { return "cannot write " + name; }
+// The first output file that failed, and the system's reason.
+std::string cannotWrite(const BatchFiles& out) { return "cannot write " + out.failedName() + ": " + out.failedReason(); }
+
+// The three output files, by the names the batch writes them under.
+BatchFiles batchFiles(BatchFiles::FileMaker maker = {})
+{
+    return BatchFiles({kBadFileName, kResultsName, kPairsName}, std::move(maker));
+}
 
 // One engine run; a run that cannot get its memory is a failed file like any other. A listed name
 // that is not a regular file (a named pipe, a device, a link to one) fails without being opened:
@@ -99,6 +106,8 @@ struct Worker {
 
 int KelvornDlg::OnAnalyze()
 {
+    // A replace that a killed batch left half done is finished or undone first, whatever follows.
+    batchFiles().Recover();
     std::vector<std::string> files;
     const std::string folder = GetDlgItemText(kIdFolderEdit);
     int error = 0;
@@ -109,9 +118,9 @@ int KelvornDlg::OnAnalyze()
         return 0;
     }
 
-    BatchFiles out({kBadFileName, kResultsName, kPairsName}, [this] { return NewOutputFile(); });
+    BatchFiles out = batchFiles([this] { return NewOutputFile(); });
     if (!out.Open()) {
-        ErrorBox(cannotWrite(out.failedName()));
+        ErrorBox(cannotWrite(out));
         return 0;
     }
     std::ostream& bad = out.stream(BatchFiles::kBad);
@@ -174,13 +183,15 @@ int KelvornDlg::OnAnalyze()
         run.prediction = {};
         run.pairs = {};
         if (BatchProgress) BatchProgress(i + 1, files.size());
+        // A write that failed (a full disk) ends the batch here: nothing more can be written.
+        return !out.failed();
     };
     RunInOrder(files.size(), workers, work, emit);
     Messages->flush();
 
     PairsLog.flush();
     if (!out.Commit()) {
-        ErrorBox(cannotWrite(out.failedName()));
+        ErrorBox(cannotWrite(out));
         return 0;
     }
     MessageBox(texts::kOk);

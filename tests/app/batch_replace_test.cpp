@@ -1,13 +1,22 @@
 // The three output files are replaced together or not at all: a write that fails part-way (a
-// full disk, stood in for by a file that takes only so many bytes), a read-only file and a folder
-// in a file's place each leave the previous three files exactly as they were, and no temporary.
+// full disk, stood in for by a file that takes only so many bytes), a read-only file, a folder
+// in a file's place and two names for one file each leave the previous three files exactly as
+// they were, and no temporary; the message names the file and the system's reason. A batch that
+// fills the disk stops at the file whose write was refused, and names the file refused first.
+#include "app/lib/batch_files.h"
 #include "app/lib/kelvorn_dlg.h"
 
 #include "batch_support.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvorn {
 namespace {
@@ -35,18 +44,55 @@ private:
     std::size_t room_;
 };
 
+// One disk that the three files share: the first write it refuses, and how many files the batch
+// had written when it did.
+struct SharedDisk {
+    std::size_t room = 0;
+    int firstRefused = -1;
+    std::size_t filesWritten = 0, filesWrittenAtRefusal = 0;
+};
+
+// A file on the shared disk, with a buffer so small that every record reaches the disk at once.
+class SharedDiskFile : public platform::OutputFile {
+public:
+    SharedDiskFile(SharedDisk& disk, int which) : OutputFile(64), disk_(disk), which_(which) {}
+
+protected:
+    long WriteBytes(int fd, const char* data, std::size_t size) override
+    {
+        if (disk_.room == 0) {
+            if (disk_.firstRefused < 0) {
+                disk_.firstRefused = which_;
+                disk_.filesWrittenAtRefusal = disk_.filesWritten;
+            }
+            errno = ENOSPC;
+            return -1;
+        }
+        const long n = OutputFile::WriteBytes(fd, data, size < disk_.room ? size : disk_.room);
+        if (n > 0) disk_.room -= static_cast<std::size_t>(n);
+        return n;
+    }
+
+private:
+    SharedDisk& disk_;
+    int which_;
+};
+
 // The dialog whose output file number `failing` (0 bad_file.txt, 1 Results.txt, 2 Pairs.txt)
-// lands on a full disk.
+// lands on a full disk, or, with `shared`, whose three files share one disk.
 class FullDiskDlg : public KelvornDlg {
 public:
     using KelvornDlg::KelvornDlg;
     int failing = -1;
     std::size_t room = 0;
+    SharedDisk* shared = nullptr;
 
 protected:
     std::unique_ptr<platform::OutputFile> NewOutputFile() override
     {
-        return std::make_unique<FullDiskFile>(made_++ % 3 == failing ? room : SIZE_MAX);
+        const int which = made_++ % 3;
+        if (shared != nullptr) return std::make_unique<SharedDiskFile>(*shared, which);
+        return std::make_unique<FullDiskFile>(which == failing ? room : SIZE_MAX);
     }
 
 private:
@@ -102,9 +148,12 @@ TEST_F(Replace, AFullDiskLeavesTheEarlierFiles)
         std::size_t room;
         const char* message;
     } cases[] = {
-        {0, 0, "cannot write bad_file.txt"},   {0, 10, "cannot write bad_file.txt"},
-        {1, 0, "cannot write Results.txt"},    {1, 100, "cannot write Results.txt"},
-        {2, 0, "cannot write Pairs.txt"},      {2, 100, "cannot write Pairs.txt"},
+        {0, 0, "cannot write bad_file.txt: No space left on device"},
+        {0, 10, "cannot write bad_file.txt: No space left on device"},
+        {1, 0, "cannot write Results.txt: No space left on device"},
+        {1, 100, "cannot write Results.txt: No space left on device"},
+        {2, 0, "cannot write Pairs.txt: No space left on device"},
+        {2, 100, "cannot write Pairs.txt: No space left on device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.message) + " after " + std::to_string(c.room) + " bytes");
@@ -127,26 +176,74 @@ TEST_F(Replace, AFullDiskLeavesTheEarlierFiles)
     EXPECT_EQ(folderEntries(), entries);
 }
 
-TEST_F(Replace, AFolderInPlaceOfAFileLeavesTheOthers)
+// The disk fills while the records are written: the message names the file whose write was
+// refused first, with the reason, and no file after the one being written is worked on.
+TEST_F(Replace, AFullDiskStopsTheBatchAndNamesTheFileRefusedFirst)
 {
-    for (const char* name : {kBadFileName, kResultsName, kPairsName}) {
-        SCOPED_TRACE(name);
-        std::ostringstream caseErr;
-        platform::ConsoleSurface caseSurface(caseErr);
-        KelvornDlg d(caseSurface);
-        d.InitDialogControls();
-        d.SetDlgItemText(kIdFolderEdit, "batch");
-        const std::string kept = readFile(name);
-        fs::remove(name);
-        fs::create_directory(name);
-        EXPECT_EQ(d.OnAnalyze(), 0);
-        EXPECT_EQ(caseSurface.errors(), std::vector<std::string>{std::string("cannot write ") + name});
-        EXPECT_EQ(caseErr.str(), std::string("cannot write ") + name + "\n");
-        EXPECT_TRUE(fs::is_directory(name));
-        fs::remove(name);
-        std::ofstream(name, std::ios::binary) << kept;
-        EXPECT_TRUE(readThreeFiles() == before);
-        EXPECT_EQ(folderEntries(), entries);
+    const std::array<std::string, 3> names{kBadFileName, kResultsName, kPairsName};
+    for (unsigned jobs : {1u, 4u}) {
+        for (std::size_t room : {0u, 100u, 300u}) {
+            SCOPED_TRACE(std::to_string(jobs) + " jobs, room for " + std::to_string(room) + " bytes");
+            SharedDisk disk;
+            disk.room = room;
+            std::ostringstream caseErr;
+            platform::ConsoleSurface caseSurface(caseErr);
+            FullDiskDlg d(caseSurface);
+            d.InitDialogControls();
+            d.SetDlgItemText(kIdFolderEdit, "batch");
+            d.Jobs = jobs;
+            d.shared = &disk;
+            std::size_t listed = 0;
+            d.BatchProgress = [&](std::size_t done, std::size_t all) {
+                disk.filesWritten = done;
+                listed = all;
+            };
+            EXPECT_EQ(d.OnAnalyze(), 0);
+            ASSERT_GE(disk.firstRefused, 0);
+            // Records are larger than a line of bad_file.txt: another file fills the disk first.
+            EXPECT_NE(disk.firstRefused, 0);
+            EXPECT_EQ(caseSurface.errors(),
+                      std::vector<std::string>{"cannot write " + names[disk.firstRefused] + ": No space left on device"});
+            EXPECT_EQ(disk.filesWritten, disk.filesWrittenAtRefusal + 1);
+            EXPECT_LT(disk.filesWritten, listed);
+            EXPECT_TRUE(readThreeFiles() == before);
+            EXPECT_EQ(folderEntries(), entries);
+        }
+    }
+}
+
+TEST_F(Replace, AFolderOrAPipeInPlaceOfAFileLeavesTheOthers)
+{
+    const struct {
+        const char* what;
+        bool folder;
+        const char* reason;
+    } kinds[] = {{"a folder", true, ": Is a directory"}, {"a named pipe", false, ": not a regular file"}};
+    for (const auto& kind : kinds) {
+        for (const char* name : {kBadFileName, kResultsName, kPairsName}) {
+            SCOPED_TRACE(std::string(kind.what) + " as " + name);
+            std::ostringstream caseErr;
+            platform::ConsoleSurface caseSurface(caseErr);
+            KelvornDlg d(caseSurface);
+            d.InitDialogControls();
+            d.SetDlgItemText(kIdFolderEdit, "batch");
+            const std::string kept = readFile(name);
+            fs::remove(name);
+            if (kind.folder)
+                fs::create_directory(name);
+            else
+                ASSERT_EQ(::mkfifo(name, 0600), 0);
+            EXPECT_EQ(d.OnAnalyze(), 0);
+            const std::string message = std::string("cannot write ") + name + kind.reason;
+            EXPECT_EQ(caseSurface.errors(), std::vector<std::string>{message});
+            EXPECT_EQ(caseErr.str(), message + "\n");
+            EXPECT_EQ(fs::is_directory(name), kind.folder);
+            EXPECT_EQ(fs::is_fifo(name), !kind.folder);
+            fs::remove(name);
+            std::ofstream(name, std::ios::binary) << kept;
+            EXPECT_TRUE(readThreeFiles() == before);
+            EXPECT_EQ(folderEntries(), entries);
+        }
     }
 }
 
@@ -163,7 +260,7 @@ TEST_F(Replace, AReadOnlyFileLeavesTheOthers)
         const CommandResult r = runCommandAsUser(KELVORN_BIN, {"analyze", "batch"}, dir() / "cli");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, std::string("cannot write ") + name + "\n");
+        EXPECT_EQ(r.err, std::string("cannot write ") + name + ": Permission denied\n");
         EXPECT_TRUE(readThreeFiles("cli") == before);
         EXPECT_EQ(folderEntries("cli"), cliEntries);
         fs::permissions(fs::path("cli") / name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
@@ -180,12 +277,123 @@ TEST_F(Replace, ASuccessfulBatchKeepsModesAndLinks)
     fs::create_directories("kept");
     fs::rename(kPairsName, "kept/Pairs.txt");
     fs::create_symlink("kept/Pairs.txt", kPairsName);
+    // A link to a file not made yet: the batch makes it, as writing through the link would.
+    fs::remove(kBadFileName);
+    fs::create_symlink("kept/bad.txt", kBadFileName);
     ASSERT_EQ(dlg.OnAnalyze(), 1);
     EXPECT_EQ(fs::status(kResultsName).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(fs::is_symlink(kPairsName));
+    EXPECT_TRUE(fs::is_symlink(kBadFileName));
     EXPECT_NE(readFile("kept/Pairs.txt"), before.pairs);
+    EXPECT_EQ(readFile("kept/bad.txt"), readFile(kBadFileName));
+    EXPECT_FALSE(readFile("kept/bad.txt").empty());
     EXPECT_EQ(folderEntries(), (std::set<std::string>{"Pairs.txt", "Results.txt", "bad_file.txt", "batch", "earlier", "kept"}));
-    EXPECT_EQ(folderEntries("kept"), std::set<std::string>{"Pairs.txt"});
+    EXPECT_EQ(folderEntries("kept"), (std::set<std::string>{"Pairs.txt", "bad.txt"}));
+}
+
+// Two of the names lead to one file: the batch would leave one file for two, and refuses before it
+// writes anything, naming both.
+TEST_F(Replace, TwoNamesForOneFileAreRefused)
+{
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* message;
+    } cases[] = {
+        {"two links to one file",
+         [] {
+             std::ofstream("T.txt") << "kept\n";
+             fs::create_symlink("T.txt", kResultsName);
+             fs::create_symlink("T.txt", kPairsName);
+         },
+         "cannot write Pairs.txt: it is the same file as Results.txt"},
+        {"a hard link",
+         [] {
+             std::ofstream("T.txt") << "kept\n";
+             fs::create_hard_link("T.txt", kResultsName);
+             fs::create_hard_link("T.txt", kPairsName);
+         },
+         "cannot write Pairs.txt: it is the same file as Results.txt"},
+        {"two links to one missing file",
+         [] {
+             fs::create_symlink("missing.txt", kResultsName);
+             fs::create_symlink("missing.txt", kPairsName);
+         },
+         "cannot write Pairs.txt: it is the same file as Results.txt"},
+        {"a link to another of the names",
+         [] { fs::create_symlink(kBadFileName, kResultsName); },
+         "cannot write Results.txt: it is the same file as bad_file.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(kResultsName);
+        fs::remove(kPairsName);
+        c.make();
+        const std::set<std::string> made = folderEntries();
+        const std::string t = readFile("T.txt");
+        const std::string bad = readFile(kBadFileName);
+        std::ostringstream caseErr;
+        platform::ConsoleSurface caseSurface(caseErr);
+        KelvornDlg d(caseSurface);
+        d.InitDialogControls();
+        d.SetDlgItemText(kIdFolderEdit, "batch");
+        EXPECT_EQ(d.OnAnalyze(), 0);
+        EXPECT_EQ(caseSurface.errors(), std::vector<std::string>{c.message});
+        EXPECT_EQ(folderEntries(), made);
+        EXPECT_EQ(readFile("T.txt"), t);
+        EXPECT_EQ(readFile(kBadFileName), bad);
+        fs::remove("T.txt");
+    }
+}
+
+// A batch killed during its replace is finished (the record was on disk) or undone (it was not)
+// by the next batch, even one that then finds no folder to search.
+TEST_F(Replace, TheNextBatchRecoversEvenWhenItsFolderIsMissing)
+{
+    const std::array<std::string, 3> names{kBadFileName, kResultsName, kPairsName};
+    const struct {
+        const char* what;
+        BatchFiles::Step step;
+        int occurrence;   // the killed batch dies before this step's n-th time (from 0)
+        bool newSet;
+    } cases[] = {
+        {"before the record", BatchFiles::Step::kRecord, 0, false},
+        {"between the renames", BatchFiles::Step::kRename, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                int seen = 0;
+                BatchFiles killed(names, {}, [&](BatchFiles::Step s, const std::string&) {
+                    if (s == c.step && seen++ == c.occurrence) ::_exit(9);
+                    return 0;
+                });
+                if (!killed.Open()) ::_exit(1);
+                for (int k = 0; k < 3; ++k) killed.stream(static_cast<BatchFiles::Which>(k)) << "new " << k << '\n';
+                killed.Commit();
+                ::_exit(0);
+            },
+            ::testing::ExitedWithCode(9), "");
+        EXPECT_NE(folderEntries(), entries);   // the killed batch left its files
+        std::ostringstream caseErr;
+        platform::ConsoleSurface caseSurface(caseErr);
+        KelvornDlg d(caseSurface);
+        d.InitDialogControls();
+        d.SetDlgItemText(kIdFolderEdit, "missing");
+        EXPECT_EQ(d.OnAnalyze(), 0);
+        EXPECT_EQ(folderEntries(), entries);
+        if (c.newSet) {
+            EXPECT_TRUE(readThreeFiles() == (ThreeFiles{"new 0\n", "new 1\n", "new 2\n"}));
+            {
+                std::ofstream(kBadFileName, std::ios::binary) << before.bad;
+                std::ofstream(kResultsName, std::ios::binary) << before.results;
+                std::ofstream(kPairsName, std::ios::binary) << before.pairs;
+            }
+        } else {
+            EXPECT_TRUE(readThreeFiles() == before);
+        }
+    }
 }
 
 }  // namespace

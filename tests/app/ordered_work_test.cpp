@@ -1,11 +1,13 @@
 // Work on many threads handed on in order: every item once, emitted in order on the calling
-// thread, never more items at work at once than there are workers, and failures passed on.
+// thread, never more items at work at once than there are workers, never an item started too far
+// ahead of the writer, a stop asked for by emit, and failures passed on.
 #include "app/lib/ordered_work.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -44,6 +46,7 @@ TEST(RunInOrder, EveryItemOnceEmittedInOrder)
                     if (std::this_thread::get_id() != caller) emittedElsewhere = true;
                     EXPECT_EQ(worked[i].load(), 1) << i;
                     emitted.push_back(i);
+                    return true;
                 });
             std::vector<std::size_t> order(count);
             for (std::size_t i = 0; i < count; ++i) order[i] = i;
@@ -70,7 +73,10 @@ TEST(RunInOrder, AFailedItemStopsTheEmitsAtItsPlace)
                          [](unsigned, std::size_t i) {
                              if (i == 5) throw std::runtime_error("item 5");
                          },
-                         [&](std::size_t i) { emitted.push_back(i); }),
+                         [&](std::size_t i) {
+                             emitted.push_back(i);
+                             return true;
+                         }),
                      std::runtime_error);
         EXPECT_EQ(emitted, (std::vector<std::size_t>{0, 1, 2, 3, 4})) << workers;
     }
@@ -86,10 +92,79 @@ TEST(RunInOrder, AFailedEmitIsPassedOn)
                          [&](std::size_t i) {
                              if (i == 2) throw std::logic_error("emit 2");
                              emitted.push_back(i);
+                             return true;
                          }),
                      std::logic_error);
         EXPECT_EQ(emitted, (std::vector<std::size_t>{0, 1})) << workers;
         EXPECT_GE(worked.load(), 3);
+    }
+}
+
+TEST(RunInOrder, AnEmitThatSaysStopEndsTheRun)
+{
+    for (unsigned workers : {1u, 3u, 8u}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        const std::size_t count = 500;
+        std::atomic<std::size_t> worked{0};
+        std::vector<std::size_t> emitted;
+        RunInOrder(
+            count, workers, [&](unsigned, std::size_t) { ++worked; },
+            [&](std::size_t i) {
+                emitted.push_back(i);
+                return i < 5;
+            });
+        EXPECT_EQ(emitted, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+        // Only the items already under way when emit said stop were worked on beyond it.
+        if (workers == 1) {
+            EXPECT_EQ(worked.load(), 6u);
+        } else {
+            EXPECT_LE(worked.load(), 6 + kAheadPerWorker * workers);
+        }
+    }
+}
+
+// Item 0 is held until every other worker has found its next item too far ahead and waits: by
+// then exactly the items of the allowance have started, and none beyond it ever does.
+TEST(RunInOrder, WorkersWaitWhileTooFarAheadOfTheWriter)
+{
+    for (unsigned workers : {2u, 3u, 8u}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        const std::size_t allowance = kAheadPerWorker * workers;
+        const std::size_t count = 10 * allowance;
+        std::mutex m;
+        std::condition_variable changed;
+        unsigned waits = 0;
+        std::size_t started = 0, startedWhileHeld = 0;
+        std::atomic<std::size_t> emittedCount{0};
+        std::atomic<int> tooFarAhead{0};
+        std::vector<std::size_t> emitted;
+        RunInOrder(
+            count, workers,
+            [&](unsigned, std::size_t i) {
+                if (i >= emittedCount.load() + allowance) ++tooFarAhead;
+                std::unique_lock<std::mutex> lock(m);
+                ++started;
+                changed.notify_all();
+                if (i != 0) return;
+                // Without the allowance no worker waits, and item 0 goes on once all others ran.
+                changed.wait(lock, [&] { return waits >= workers - 1 || started == count; });
+                startedWhileHeld = started;
+            },
+            [&](std::size_t i) {
+                emitted.push_back(i);
+                emittedCount = i + 1;
+                return true;
+            },
+            [&](std::size_t) {
+                const std::lock_guard<std::mutex> lock(m);
+                ++waits;
+                changed.notify_all();
+            });
+        EXPECT_EQ(startedWhileHeld, allowance);
+        EXPECT_EQ(tooFarAhead.load(), 0);
+        EXPECT_EQ(started, count);
+        ASSERT_EQ(emitted.size(), count);
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(emitted[i], i);
     }
 }
 

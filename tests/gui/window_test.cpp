@@ -374,7 +374,7 @@ TEST_F(Window, AnalyzeReplacesNoFileWhenOneCannotBeWritten)
     fs::create_directory(kPairsName);
     analyze("batch");
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].text, "cannot write Pairs.txt");
+    EXPECT_EQ(shown[1].text, "cannot write Pairs.txt: Is a directory");
     EXPECT_TRUE(shown[1].error);
     EXPECT_EQ(readFile(kBadFileName), bad);
     EXPECT_EQ(readFile(kResultsName), results);
