@@ -18,7 +18,6 @@
 //   2  a usage error: the usage text after an unknown, malformed or repeated option, a hidden
 //      option without -$, no input file or more than one; or a message alone for an empty file
 //      name or chain list, or a numeric value that is not a number.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +34,7 @@
 #include "engine/outputs.h"
 #include "engine/report.h"
 #include "engine/run_failure.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -50,21 +50,6 @@ void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kComma
 void write_failed(const char* name, int error)
 {
     complain(std::string("write error: ") + (name != nullptr ? printable(name) + ": " : "") + std::strerror(error));
-}
-
-// A standard stream that the caller closed is held on /dev/null, opened for reading so that every
-// write to it fails: no file that the command opens can take its number and receive what was
-// meant for the stream.
-void hold_standard_streams()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int held = open("/dev/null", O_RDONLY);
-        if (held >= 0 && held != fd) {
-            dup2(held, fd);
-            close(held);
-        }
-    }
 }
 
 // True when path names the file that input describes: the same device and inode, so through a
@@ -138,7 +123,7 @@ int assign(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    hold_standard_streams();
+    kelvorn::platform::ReserveStandardStreams();
     int status = 1;
     try {
         status = assign(argc, argv);

@@ -1,6 +1,7 @@
 // kelvorn: the Analyze batch from the command line, and the desktop window when it is built.
 #include "app/lib/kelvorn_app.h"
 #include "platform/interrupt_cleanup.h"
+#include "platform/standard_streams.h"
 
 #ifdef KELVORN_HAVE_GUI
 #include "app/gui/kelvorn_window.h"
@@ -12,7 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    kelvorn::ReserveStandardStreams();
+    kelvorn::platform::ReserveStandardStreams();
     // Ctrl-C, kill and a closed terminal leave the previous output files and no temporaries.
     kelvorn::platform::InstallInterruptCleanup();
     const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;

@@ -12,8 +12,6 @@
 #include <ostream>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kelvorn {
 
@@ -218,17 +216,6 @@ int KelvornApp::Command(int argc, char** argv, std::ostream& out, std::ostream& 
         return 1;
     }
     return usageError(err, "unknown command '" + args[0] + "'");
-}
-
-void ReserveStandardStreams()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // Every lower number is open by now, so the open takes fd itself. The null device is
-        // opened against the stream's direction: a write to a closed standard output fails.
-        const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-        if (opened > fd) ::close(opened);
-    }
 }
 
 }  // namespace kelvorn

@@ -46,9 +46,4 @@ private:
     int outError_ = 0;
 };
 
-// For the program's start: each of the standard streams 0, 1 and 2 that is closed gets the null
-// device, so that no file opened later takes its number (a closed standard output would otherwise
-// write the program's messages into an output file), and a write to it fails.
-void ReserveStandardStreams();
-
 }  // namespace kelvorn
