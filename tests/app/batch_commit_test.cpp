@@ -88,6 +88,18 @@ bool commitSet(const std::string& tag, BatchFiles::StepHook hook = {}, std::stri
     return ok;
 }
 
+// A batch that writes the set "new" in a child process, which the plan ends before one of its steps.
+void commitKilled(const Plan& plan)
+{
+    EXPECT_EXIT(
+        {
+            StepLog log;
+            commitSet("new", log.hook(plan));
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(9), "");
+}
+
 class Commit : public ScratchDir {
 protected:
     void SetUp() override
@@ -246,13 +258,7 @@ TEST_F(Commit, ABatchKilledAtAnyStepIsFinishedOrUndoneByTheNext)
             writeSet(setOf("old"));
             Plan plan = base;
             plan.dieAt = n;
-            EXPECT_EXIT(
-                {
-                    StepLog log;
-                    commitSet("new", log.hook(plan));
-                    ::_exit(0);
-                },
-                ::testing::ExitedWithCode(9), "");
+            commitKilled(plan);
             BatchFiles(kNames).Recover();
             EXPECT_TRUE(readThreeFiles() == setOf(n > committedAfter ? "new" : "old"));
             expectNoLeftovers();
@@ -273,13 +279,7 @@ TEST_F(Commit, ABatchKilledWhilePuttingBackIsUndoneByTheNext)
         writeSet(setOf("old"));
         Plan plan = failing;
         plan.dieAt = n;
-        EXPECT_EXIT(
-            {
-                StepLog log;
-                commitSet("new", log.hook(plan));
-                ::_exit(0);
-            },
-            ::testing::ExitedWithCode(9), "");
+        commitKilled(plan);
         BatchFiles(kNames).Recover();
         EXPECT_TRUE(readThreeFiles() == setOf("old"));
         expectNoLeftovers();

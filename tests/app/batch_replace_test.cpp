@@ -99,6 +99,19 @@ private:
     int made_ = 0;
 };
 
+// A dialog of its own for one case, with its folder box set.
+template <class Dlg = KelvornDlg>
+struct CaseDialog {
+    explicit CaseDialog(const std::string& folder)
+    {
+        dlg.InitDialogControls();
+        dlg.SetDlgItemText(kIdFolderEdit, folder);
+    }
+    std::ostringstream err;
+    platform::ConsoleSurface surface{err};
+    Dlg dlg{surface};
+};
+
 class Replace : public ScratchDir {
 protected:
     void SetUp() override
@@ -157,16 +170,13 @@ TEST_F(Replace, AFullDiskLeavesTheEarlierFiles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.message) + " after " + std::to_string(c.room) + " bytes");
-        std::ostringstream caseErr;
-        platform::ConsoleSurface caseSurface(caseErr);
-        FullDiskDlg d(caseSurface);
-        d.InitDialogControls();
-        d.SetDlgItemText(kIdFolderEdit, "batch");
+        CaseDialog<FullDiskDlg> one("batch");
+        FullDiskDlg& d = one.dlg;
         d.failing = c.file;
         d.room = c.room;
         EXPECT_EQ(d.OnAnalyze(), 0);
-        EXPECT_EQ(caseSurface.errors(), std::vector<std::string>{c.message});
-        EXPECT_TRUE(caseSurface.messages().empty());
+        EXPECT_EQ(one.surface.errors(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(one.surface.messages().empty());
         EXPECT_TRUE(readThreeFiles() == before);
         EXPECT_EQ(folderEntries(), entries);
     }
@@ -186,11 +196,8 @@ TEST_F(Replace, AFullDiskStopsTheBatchAndNamesTheFileRefusedFirst)
             SCOPED_TRACE(std::to_string(jobs) + " jobs, room for " + std::to_string(room) + " bytes");
             SharedDisk disk;
             disk.room = room;
-            std::ostringstream caseErr;
-            platform::ConsoleSurface caseSurface(caseErr);
-            FullDiskDlg d(caseSurface);
-            d.InitDialogControls();
-            d.SetDlgItemText(kIdFolderEdit, "batch");
+            CaseDialog<FullDiskDlg> one("batch");
+            FullDiskDlg& d = one.dlg;
             d.Jobs = jobs;
             d.shared = &disk;
             std::size_t listed = 0;
@@ -202,7 +209,7 @@ TEST_F(Replace, AFullDiskStopsTheBatchAndNamesTheFileRefusedFirst)
             ASSERT_GE(disk.firstRefused, 0);
             // Records are larger than a line of bad_file.txt: another file fills the disk first.
             EXPECT_NE(disk.firstRefused, 0);
-            EXPECT_EQ(caseSurface.errors(),
+            EXPECT_EQ(one.surface.errors(),
                       std::vector<std::string>{"cannot write " + names[disk.firstRefused] + ": No space left on device"});
             EXPECT_EQ(disk.filesWritten, disk.filesWrittenAtRefusal + 1);
             EXPECT_LT(disk.filesWritten, listed);
@@ -222,11 +229,8 @@ TEST_F(Replace, AFolderOrAPipeInPlaceOfAFileLeavesTheOthers)
     for (const auto& kind : kinds) {
         for (const char* name : {kBadFileName, kResultsName, kPairsName}) {
             SCOPED_TRACE(std::string(kind.what) + " as " + name);
-            std::ostringstream caseErr;
-            platform::ConsoleSurface caseSurface(caseErr);
-            KelvornDlg d(caseSurface);
-            d.InitDialogControls();
-            d.SetDlgItemText(kIdFolderEdit, "batch");
+            CaseDialog one("batch");
+            KelvornDlg& d = one.dlg;
             const std::string kept = readFile(name);
             fs::remove(name);
             if (kind.folder)
@@ -235,8 +239,8 @@ TEST_F(Replace, AFolderOrAPipeInPlaceOfAFileLeavesTheOthers)
                 ASSERT_EQ(::mkfifo(name, 0600), 0);
             EXPECT_EQ(d.OnAnalyze(), 0);
             const std::string message = std::string("cannot write ") + name + kind.reason;
-            EXPECT_EQ(caseSurface.errors(), std::vector<std::string>{message});
-            EXPECT_EQ(caseErr.str(), message + "\n");
+            EXPECT_EQ(one.surface.errors(), std::vector<std::string>{message});
+            EXPECT_EQ(one.err.str(), message + "\n");
             EXPECT_EQ(fs::is_directory(name), kind.folder);
             EXPECT_EQ(fs::is_fifo(name), !kind.folder);
             fs::remove(name);
@@ -332,13 +336,10 @@ TEST_F(Replace, TwoNamesForOneFileAreRefused)
         const std::set<std::string> made = folderEntries();
         const std::string t = readFile("T.txt");
         const std::string bad = readFile(kBadFileName);
-        std::ostringstream caseErr;
-        platform::ConsoleSurface caseSurface(caseErr);
-        KelvornDlg d(caseSurface);
-        d.InitDialogControls();
-        d.SetDlgItemText(kIdFolderEdit, "batch");
+        CaseDialog one("batch");
+        KelvornDlg& d = one.dlg;
         EXPECT_EQ(d.OnAnalyze(), 0);
-        EXPECT_EQ(caseSurface.errors(), std::vector<std::string>{c.message});
+        EXPECT_EQ(one.surface.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(folderEntries(), made);
         EXPECT_EQ(readFile("T.txt"), t);
         EXPECT_EQ(readFile(kBadFileName), bad);
@@ -376,11 +377,8 @@ TEST_F(Replace, TheNextBatchRecoversEvenWhenItsFolderIsMissing)
             },
             ::testing::ExitedWithCode(9), "");
         EXPECT_NE(folderEntries(), entries);   // the killed batch left its files
-        std::ostringstream caseErr;
-        platform::ConsoleSurface caseSurface(caseErr);
-        KelvornDlg d(caseSurface);
-        d.InitDialogControls();
-        d.SetDlgItemText(kIdFolderEdit, "missing");
+        CaseDialog one("missing");
+        KelvornDlg& d = one.dlg;
         EXPECT_EQ(d.OnAnalyze(), 0);
         EXPECT_EQ(folderEntries(), entries);
         if (c.newSet) {

@@ -23,21 +23,9 @@ using Outcome = kelvorn::engine::testing_support::CommandOutcome;
 using kelvorn::engine::testing_support::lines_of;
 const auto scratch = kelvorn::engine::testing_support::scratch_path;
 
-Outcome run(const std::string& arguments) { return kelvorn::engine::testing_support::run_assign_command(arguments); }
-
-// Runs the command in the fixture folder with its standard output redirected as the shell text
-// says (">/dev/full", ">&-", ...); the error stream is kept in the scratch folder.
-Outcome run_redirected(const std::string& arguments, const std::string& redirect, const ScratchFolder& folder)
+Outcome run(const std::string& arguments, const std::string& stdout_redirect = "")
 {
-    const std::string err = folder / "stderr";
-    const std::string command = "cd '" + std::string(KELVORN_TEST_DATA) + "' && '" + KELVORN_ASSIGN_BIN + "' " +
-                                arguments + " " + redirect + " 2>'" + err + "' </dev/null";
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.err = read_file(err);
-    std::remove(err.c_str());
-    return outcome;
+    return kelvorn::engine::testing_support::run_assign_command(arguments, stdout_redirect);
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -239,7 +227,7 @@ TEST(AssignCommand, WritesThatFailEndWithStatusOne)
     for (const auto& row : table) {
         SCOPED_TRACE(row.arguments + " " + row.redirect);
         std::remove(report.c_str());
-        const Outcome outcome = run_redirected(row.arguments, row.redirect, folder);
+        const Outcome outcome = run(row.arguments, row.redirect);
         EXPECT_EQ(outcome.status, row.status);
         if (row.err.empty()) EXPECT_EQ(outcome.err.find("write error"), std::string::npos) << outcome.err;
         else EXPECT_EQ(outcome.err, row.err);

@@ -88,12 +88,14 @@ struct CommandOutcome {
 };
 
 // Runs kelvorn-assign with the arguments in the fixture folder, as a user runs it; standard output
-// and error are kept apart.
-inline CommandOutcome run_assign_command(const std::string& arguments)
+// and error are kept apart. stdout_redirect, when given, sends the standard output where the shell
+// text says instead (">/dev/full", ">&-", ...), and out stays empty.
+inline CommandOutcome run_assign_command(const std::string& arguments, const std::string& stdout_redirect = "")
 {
     const std::string out_path = scratch_path("stdout"), err_path = scratch_path("stderr");
+    const std::string to_out = stdout_redirect.empty() ? ">'" + out_path + "'" : stdout_redirect;
     const std::string command = "cd '" + std::string(KELVORN_TEST_DATA) + "' && '" + KELVORN_ASSIGN_BIN + "' " +
-                                arguments + " >'" + out_path + "' 2>'" + err_path + "' </dev/null";
+                                arguments + " " + to_out + " 2>'" + err_path + "' </dev/null";
     const int status = std::system(command.c_str());
     CommandOutcome outcome;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
