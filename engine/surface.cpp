@@ -30,7 +30,11 @@ constexpr double kDegree = 0.017453293;  // radians per degree as the vertex tab
 constexpr double kEdgeTolerance = 0.001;
 // Lattice of the burial screen's cells (their dots lie together in the screen's copy of the sphere).
 constexpr int kScreenLattice = 6;
+// Bands of polar angle that the path over the screen's cells runs through.
 constexpr int kScreenBands = 5;
+// Lanes of the burial screen: it tests four neighbours against a cell, or one neighbour against
+// four cells, at a time (one SSE register of floats; see FloatLanes).
+constexpr int kLanes = 4;
 
 double dot3(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -119,10 +123,12 @@ std::int64_t clamp_cell(double q, std::int64_t n)
     return std::int64_t(q);
 }
 
-// The cells of the burial screen: the dots grouped by a lattice of kScreenLattice^3 cells, listed
-// with x outermost and z innermost so that consecutive cells are neighbours on the sphere, each with
-// the centre of its dots and the largest distance of a dot from it. The screen keeps its own copy of
-// the dots in cell order with their unit-sphere index.
+// The cells of the burial screen: the dots grouped by a lattice of kScreenLattice^3 cells, each
+// non-empty cell with the centre of its dots and the largest distance of a dot from it. The screen
+// keeps its own copy of the dots, each cell's dots together (the cells in lattice order, x
+// outermost), with their unit-sphere index. The cells are then listed along a path over the
+// sphere, so that consecutive cells lie side by side: a neighbour that covers a cell, or buries a
+// dot of it, is likely to do the same in the next.
 void describe_cells(UnitSphere& sphere)
 {
     sphere.cells.clear();
@@ -168,13 +174,14 @@ void describe_cells(UnitSphere& sphere)
         if (ba != bb) return ba < bb;
         return ba % 2 == 0 ? azimuth(a) < azimuth(b) : azimuth(a) > azimuth(b);
     });
-    // The cells' screen values by coordinate, padded to whole registers with cells nothing covers.
-    const std::size_t padded = (sphere.cells.size() + 7) / 8 * 8;
+    // The cells' screen values by coordinate, each padded to a whole number of lanes (the cover
+    // test reads kLanes cells at a time) with cells of infinite radius, which no neighbour covers.
+    const std::size_t padded = (sphere.cells.size() + kLanes - 1) / kLanes * kLanes;
     sphere.cell_screen.assign(4 * padded, 0.0f);
     for (std::size_t c = 0; c < padded; ++c)
         for (int a = 0; a < 4; ++a)
             sphere.cell_screen[a * padded + c] =
-                c < sphere.cells.size() ? sphere.cells[c].screen[a] : (a == 3 ? -std::numeric_limits<float>::infinity() : 0.0f);
+                c < sphere.cells.size() ? sphere.cells[c].screen[a] : (a == 3 ? std::numeric_limits<float>::infinity() : 0.0f);
 }
 
 }  // namespace
@@ -407,7 +414,7 @@ private:
 };
 
 // The atoms gathered for one grid cell, in arrays for the neighbour test, padded to an even count
-// with entries at a NaN position, which overlap nothing.
+// (the test takes two at a time) with entries at a NaN position, which overlap nothing.
 struct Gathered {
     int size = 0;
     std::vector<int> atom;
@@ -448,12 +455,12 @@ DoublePair load_pair(const double* p)
 
 // The positions in `g` of the neighbours of the atom at (xi, yi, zi) with radius ri, in gathered
 // order; returns their count. A neighbour lies at a finite squared distance d2 with
-// (ri + rk)^2 >= d2 (a pair at no finite distance never buries a dot: its burial threshold is NaN),
-// and is not a sphere on the same centre (v = 0) and no larger (|rk| <= ri): such a sphere buries
-// no dot (u . 0 = 0 is never above its threshold, (ri^2 - rk^2) / (2 ri) >= 0), and leaving it out
-// keeps atoms stacked on one point from costing every dot a test per atom. This also leaves out the
-// atom itself. Two atoms are tested at a time, each lane with the same double expressions as a
-// single test.
+// (ri + rk)^2 >= d2 (a pair at no finite distance never buries a dot: its burial threshold is
+// infinite or NaN), and is not a sphere on the same centre (v = 0) and no larger (|rk| <= ri):
+// such a sphere buries no dot (u . 0 = 0 is never above its threshold, (ri^2 - rk^2) / (2 ri) >= 0),
+// and leaving it out keeps atoms stacked on one point from costing every dot a test per atom. This
+// also leaves out the atom itself. Two atoms are tested at a time, each lane with the same double
+// expressions as a single test.
 int find_neighbours(const Gathered& g, double xi, double yi, double zi, double ri, int* found)
 {
     const DoublePair px = {xi, xi}, py = {yi, yi}, pz = {zi, zi}, pr = {ri, ri};
@@ -482,9 +489,8 @@ int find_neighbours(const Gathered& g, double xi, double yi, double zi, double r
     return n;
 }
 
-// Lanes of the burial screen: GCC and Clang vector types, which lower to the target's SIMD (four
-// floats are one SSE register on every x86-64).
-constexpr int kLanes = 4;
+// The lanes of the burial screen as GCC and Clang vector types, which lower to the target's SIMD
+// (four floats are one SSE register on every x86-64).
 typedef float FloatLanes __attribute__((vector_size(kLanes * sizeof(float))));
 typedef int MaskLanes __attribute__((vector_size(kLanes * sizeof(int))));
 
@@ -539,15 +545,17 @@ constexpr double kCapGroups[] = {-0.25, 0.15, 0.45};
 constexpr int kCapGroupCount = int(std::size(kCapGroups)) + 2;  // the last holds the wild ones
 
 // The neighbours of the atom in hand: the vector to each and the burial threshold of its sphere, as
-// the dot test uses them, and the same in float with a margin for the lattice-cell screen. They
-// are added as found and put in order of cap size by finish().
+// the dot test uses them, and the same in float with a margin for the screen of the sphere's
+// cells. They are added as found; finish() groups them by the size of their caps, the largest
+// caps first, in the order found within a group, with the wild ones last.
 struct Neighbours {
     int size = 0;
     std::vector<double> vx, vy, vz, threshold;
     // Screen values, padded with entries that neither cover nor touch a cell up to a whole number
     // of lanes: the vector, its length, and the threshold raised and lowered by the margin.
     std::vector<float> sx, sy, sz, slen, shi, slo;
-    // Neighbours whose values the float screen cannot hold; tried on every dot of an open cell.
+    // Neighbours whose values the float screen cannot hold (their screen values cover and touch
+    // no cell): tried on every dot of every cell that no neighbour covers.
     std::vector<int> wild;
 
     int padded() const { return (size + kLanes - 1) / kLanes * kLanes; }
@@ -582,7 +590,7 @@ struct Neighbours {
         ++group_size[g];
         ++size;
     }
-    // Puts the neighbours in order of cap size, fills the screen values and pads them.
+    // Puts the neighbours in the order of their cap groups, fills the screen values and pads them.
     void finish()
     {
         int next[kCapGroupCount];
@@ -624,13 +632,19 @@ private:
     }
 };
 
-// Marks the exposed dots of one atom and returns their count. A dot is buried when u . v > threshold
-// for some neighbour. The sphere's lattice cells are screened first, in float with a margin: with
-// c the centre of a cell and R the largest distance of its dots from c, a neighbour with
-// c . v - R |v| above its threshold buries every dot of the cell, and one with c . v + R |v| below it
-// buries none. The screen only decides what the dot test would decide, so the exposed dots are those
-// the plain test over all neighbours gives. The neighbour that buried the previous cell, or the
-// previous dot, is tried first.
+// Marks the exposed dots of one atom and returns their count. A dot u is buried when
+// u . v > threshold for some neighbour. The dots are taken cell by cell of the screen, in the
+// cells' order along their path over the sphere, and each cell is screened first, in float with a
+// margin: with c the centre of the cell and R the largest distance of its dots from c, a
+// neighbour with c . v - R |v| above its threshold covers the cell (buries every dot of it), and
+// one with c . v + R |v| below its threshold buries none of its dots. The screen only decides what
+// the dot test would decide, so the exposed dots are those the plain test over all neighbours
+// gives.
+// A cell is screened against the neighbours in their order, kLanes at a time, from the first. The
+// first neighbour found to cover it is screened at once against the cells after it, and every one
+// it covers is skipped as well. In a cell that no neighbour covers, each dot is tried on the
+// neighbour that buried the last buried dot (neighbour 0 before any), then on the neighbours that
+// touch the cell and on the wild ones, in order, until one buries it.
 int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, int* candidates,
                  std::uint64_t* covered_cells)
 {
@@ -646,9 +660,9 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
     const double* dots = sphere.screen_dots.data();
     const int* dot_index = sphere.screen_index.data();
     int count = 0;
-    int last_dot = 0;
-    // Cells known to be buried whole: each neighbour found to cover a cell is tried on every cell
-    // still to come.
+    int last_buried_by = 0;
+    // Cells known to be covered, a bit each: cover_cells(k, from) screens neighbour k against the
+    // cells from `from` on (from the start of its lane block) and sets the bit of each it covers.
     const int n_cells = int(sphere.cells.size());
     const std::size_t cell_block = sphere.cell_screen.size() / 4;
     const float* cell_x = sphere.cell_screen.data();
@@ -665,7 +679,7 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
         }
     };
     for (int ci = 0; ci < n_cells; ++ci) {
-        // The next cell not yet known to be buried.
+        // The next cell not yet known to be covered.
         std::uint64_t open = ~covered[ci / 64] >> (ci % 64);
         while (open == 0 && (ci | 63) + 1 < n_cells) {
             ci = (ci | 63) + 1;
@@ -677,33 +691,34 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
         const UnitSphere::Cell& cell = sphere.cells[ci];
         const float cx = cell.screen[0], cy = cell.screen[1], cz = cell.screen[2], cr = cell.screen[3];
         const FloatLanes lx = {cx, cx, cx, cx}, ly = {cy, cy, cy, cy}, lz = {cz, cz, cz, cz}, lr = {cr, cr, cr, cr};
-        int n = 0;
-        int buried_by = -1;
+        // The neighbours that touch the cell, in order, until one covers it.
+        int n_candidates = 0;
+        int covered_by = -1;
         for (int base = 0; base < padded; base += kLanes) {
             const FloatLanes cv = lx * load_lanes(sx + base) + ly * load_lanes(sy + base) + lz * load_lanes(sz + base);
             const FloatLanes spread = lr * load_lanes(slen + base);
             const int covers = lane_bits((cv - spread) > load_lanes(shi + base));
             if (covers != 0) {
-                buried_by = base + std::countr_zero(unsigned(covers));
+                covered_by = base + std::countr_zero(unsigned(covers));
                 break;
             }
             const LaneList& touches = kLaneLists[lane_bits((cv + spread) >= load_lanes(slo + base))];
-            for (int l = 0; l < kLanes; ++l) candidates[n + l] = base + touches.lane[l];
-            n += touches.count;
+            for (int l = 0; l < kLanes; ++l) candidates[n_candidates + l] = base + touches.lane[l];
+            n_candidates += touches.count;
         }
-        if (buried_by >= 0) {
-            cover_cells(buried_by, ci + 1);
+        if (covered_by >= 0) {
+            cover_cells(covered_by, ci + 1);
             continue;
         }
-        for (int k : nb.wild) candidates[n++] = k;
+        for (int k : nb.wild) candidates[n_candidates++] = k;
         const int end = cell.first + cell.count;
         for (int d = cell.first; d < end; ++d) {
             const double* u = dots + 3 * d;
-            if (nb.buries(last_dot, u)) continue;
+            if (nb.buries(last_buried_by, u)) continue;
             bool buried = false;
-            for (int c = 0; c < n; ++c) {
+            for (int c = 0; c < n_candidates; ++c) {
                 if (nb.buries(candidates[c], u)) {
-                    last_dot = candidates[c];
+                    last_buried_by = candidates[c];
                     buried = true;
                     break;
                 }
