@@ -45,18 +45,15 @@ bool AtomGrid::Key::operator<(const Key& o) const
 }
 
 // A cell number is an integer-valued double, whose bits sit in the exponent and the top of the
-// mantissa; the table takes the low bits of the hash. So each coordinate goes through a full
-// 64-bit mix (the finaliser of SplitMix64), which spreads every input bit over all output bits.
+// mantissa, while the table takes the low bits of the hash. So each coordinate is folded in by a
+// full 64 x 64-bit multiply whose high half is added back to its low half: every input bit then
+// reaches the low bits, at the cost of one multiply.
 std::size_t AtomGrid::hash(const Key& key)
 {
-    std::uint64_t h = 0;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
     for (double q : key.q) {
-        h ^= std::bit_cast<std::uint64_t>(q);
-        h ^= h >> 30;
-        h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 27;
-        h *= 0x94D049BB133111EBull;
-        h ^= h >> 31;
+        const unsigned __int128 m = static_cast<unsigned __int128>(h ^ std::bit_cast<std::uint64_t>(q)) * 0xBF58476D1CE4E5B9ull;
+        h = static_cast<std::uint64_t>(m >> 64) ^ static_cast<std::uint64_t>(m);
     }
     return std::size_t(h);
 }

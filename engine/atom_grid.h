@@ -23,8 +23,8 @@ public:
     int cell_end(int c) const { return cell_start_[c + 1]; }
     int placed(int p) const { return placed_[p]; }
     // The cell edge on an axis: the edge asked for, or, on an axis where the atoms span more than
-    // 2^40 cells and reach beyond 2^900 of them from 0, 2^-900 times the largest coordinate, so
-    // that every cell number stays finite.
+    // 2^40 cells and reach beyond 2^900 of them from 0, 2^-900 times the largest magnitude of a
+    // coordinate there, so that every cell number stays finite.
     double cell_edge(int axis) const { return axes_[axis].edge; }
     // Per axis, the lowest and the highest coordinate of the atoms of cell c.
     const double* cell_low(int c) const { return cell_low_[c].q; }
