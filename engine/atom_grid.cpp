@@ -26,7 +26,7 @@ constexpr double kMaxBoundCells = 0x1p40;
 
 }  // namespace
 
-double AtomGrid::Axis::cell(double c) const
+inline double AtomGrid::Axis::cell(double c) const
 {
     if (from_bound) {
         const double q = std::floor((c - lo) / edge);
@@ -48,7 +48,7 @@ bool AtomGrid::Key::operator<(const Key& o) const
 // mantissa, while the table takes the low bits of the hash. So each coordinate is folded in by a
 // full 64 x 64-bit multiply whose high half is added back to its low half: every input bit then
 // reaches the low bits, at the cost of one multiply.
-std::size_t AtomGrid::hash(const Key& key)
+inline std::size_t AtomGrid::hash(const Key& key)
 {
     std::uint64_t h = 0x9E3779B97F4A7C15ull;
     for (double q : key.q) {
@@ -58,7 +58,7 @@ std::size_t AtomGrid::hash(const Key& key)
     return std::size_t(h);
 }
 
-int AtomGrid::find(const Key& key) const
+inline int AtomGrid::find(const Key& key) const
 {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = hash(key) & mask;; s = (s + 1) & mask) {
