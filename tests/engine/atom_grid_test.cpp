@@ -52,50 +52,75 @@ TEST(AtomGrid, GathersWhatTheAllPairsSearchFinds)
         std::vector<double> xyz;
         std::vector<Box> boxes = {};  // more boxes to try
     };
-    std::vector<Case> cases = {
+    using Points = std::vector<double>;
+    auto add = [](Points& v, double x, double y, double z) { v.insert(v.end(), {x, y, z}); };
+    const Case cases[] = {
         {"no atom", 2.0, 2.0, {}, {{{-1, -1, -1}, {1, 1, 1}}}},
         {"one atom", 2.0, 2.0, {1.5, -2.0, 7.25}, {{{1.5, -2.0, 7.25}, {1.5, -2.0, 7.25}}, {{3.6, -2, 7}, {9, 9, 9}}}},
         {"only atoms that are not finite", 2.0, 2.0, {nan, 0, 0, inf, 1, 1, 0, -inf, 0, nan, nan, nan},
          {{{-inf, -inf, -inf}, {inf, inf, inf}}}},
-        {"atoms on the cell borders and pairs exactly one reach apart", 2.0, 2.0, {}},
-        {"atoms on one point and on one plane", 3.0, 3.0, {}},
-        {"a small box over many cells, a large one over few", 1.0, 2.5, {}},
-        {"far outliers, some past the span a lower bound can number", 2.0, 2.0, {}},
-        {"non-finite atoms among finite ones", 2.0, 2.0, {}},
-        {"coordinates at the float limit, as acceptors can have them", 6.875, 6.875, {}},
+        {"atoms on the cell borders and pairs exactly one reach apart", 2.0, 2.0,
+         [&] {
+             Points v;
+             for (int i = 0; i <= 5; ++i)
+                 for (int j = 0; j <= 2; ++j) add(v, 2.0 * i, 2.0 * j, -2.0 * (i % 2));
+             add(v, 4.0 + 0x1p-50, 2.0, 0.0);
+             add(v, 4.0 - 0x1p-50, 2.0, 0.0);
+             return v;
+         }()},
+        {"atoms on one point and on one plane", 3.0, 3.0,
+         [&] {
+             Points v;
+             for (int i = 0; i < 12; ++i) add(v, 1.25, -3.5, 2.0);
+             for (int i = 0; i < 12; ++i) add(v, 1.25, 0.5 * i, -0.75 * i);
+             return v;
+         }()},
+        {"a small box over many cells, a large one over few", 1.0, 2.5,
+         [&] {
+             Points v;
+             unsigned seed = 2024;
+             auto next = [&] {
+                 seed = seed * 1103515245u + 12345u;
+                 return double((seed >> 8) & 0xFFFF) / 65536.0;
+             };
+             for (int i = 0; i < 200; ++i) add(v, 12.0 * next(), 12.0 * next(), 12.0 * next());
+             return v;
+         }(),
+         {{{3, 3, 3}, {3.5, 3.5, 3.5}}, {{-1, 2, 2}, {20, 6, 4}}, {{5, 5, 5}, {4, 6, 6}}}},
+        {"far outliers, some past the span a lower bound can number", 2.0, 2.0,
+         [&] {
+             Points v;
+             for (int i = 0; i < 20; ++i) add(v, 0.9 * (i % 5), 1.1 * (i / 5), 0.3 * i);
+             for (const double far : {1e12, -1e13, 3e15, 1e200, -1e300, 1.7e308})
+                 for (int k = 0; k < 3; ++k) add(v, far + k, -2.0 * k, far / 2.0);
+             add(v, std::nextafter(1e200, inf), 0.0, 5e199);
+             return v;
+         }(),
+         {{{1e12 - 1, -5, 0}, {1e12 + 1, 1, 1e12}}}},
+        {"non-finite atoms among finite ones", 2.0, 2.0,
+         [&] {
+             Points v;
+             for (int i = 0; i < 30; ++i) {
+                 add(v, 0.7 * (i % 4), 0.8 * (i / 4), 0.5 * (i % 3));
+                 add(v, i % 3 == 0 ? nan : 1.0, i % 3 == 1 ? inf : 1.0, i % 3 == 2 ? -inf : 1.0);
+             }
+             return v;
+         }()},
+        {"coordinates at the float limit, as acceptors can have them", 6.875, 6.875,
+         [&] {
+             Points v;
+             for (int i = 0; i < 6; ++i) {
+                 add(v, fmax, -fmax, fmax);
+                 add(v, double(std::nextafter(float(fmax), 0.0f)), -fmax, fmax);
+                 add(v, 1.0e33, 3.0 * i, 0.0);
+                 add(v, 2.0 * i, 1.5, -1.0);
+             }
+             return v;
+         }()},
         {"an infinite edge: one cell", inf, inf, {0, 0, 0, 1e300, -5, 3, -1e300, 2, 2}},
         {"tiny cells and coordinates near the double limit", 1e-100, 3e-100,
          {0, 0, 0, 2e-100, 0, 0, 1.7e308, 1e-100, 0, -1.7e308, -1e-100, 1e300, std::nextafter(1.7e308, 0.0), 0, 0}},
     };
-    auto add = [](Case& c, double x, double y, double z) { c.xyz.insert(c.xyz.end(), {x, y, z}); };
-    for (int i = 0; i <= 5; ++i)
-        for (int j = 0; j <= 2; ++j) add(cases[3], 2.0 * i, 2.0 * j, -2.0 * (i % 2));
-    add(cases[3], 4.0 + 0x1p-50, 2.0, 0.0);
-    add(cases[3], 4.0 - 0x1p-50, 2.0, 0.0);
-    for (int i = 0; i < 12; ++i) add(cases[4], 1.25, -3.5, 2.0);
-    for (int i = 0; i < 12; ++i) add(cases[4], 1.25, 0.5 * i, -0.75 * i);
-    unsigned seed = 2024;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return double((seed >> 8) & 0xFFFF) / 65536.0;
-    };
-    for (int i = 0; i < 200; ++i) add(cases[5], 12.0 * next(), 12.0 * next(), 12.0 * next());
-    cases[5].boxes = {{{3, 3, 3}, {3.5, 3.5, 3.5}}, {{-1, 2, 2}, {20, 6, 4}}, {{5, 5, 5}, {4, 6, 6}}};
-    for (int i = 0; i < 20; ++i) add(cases[6], 0.9 * (i % 5), 1.1 * (i / 5), 0.3 * i);
-    for (const double far : {1e12, -1e13, 3e15, 1e200, -1e300, 1.7e308})
-        for (int k = 0; k < 3; ++k) add(cases[6], far + k, -2.0 * k, far / 2.0);
-    add(cases[6], std::nextafter(1e200, inf), 0.0, 5e199);
-    cases[6].boxes = {{{1e12 - 1, -5, 0}, {1e12 + 1, 1, 1e12}}};
-    for (int i = 0; i < 30; ++i) {
-        add(cases[7], 0.7 * (i % 4), 0.8 * (i / 4), 0.5 * (i % 3));
-        add(cases[7], i % 3 == 0 ? nan : 1.0, i % 3 == 1 ? inf : 1.0, i % 3 == 2 ? -inf : 1.0);
-    }
-    for (int i = 0; i < 6; ++i) {
-        add(cases[8], fmax, -fmax, fmax);
-        add(cases[8], double(std::nextafter(float(fmax), 0.0f)), -fmax, fmax);
-        add(cases[8], 1.0e33, 3.0 * i, 0.0);
-        add(cases[8], 2.0 * i, 1.5, -1.0);
-    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
