@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
+#include "engine/atom_grid.h"
 #include "engine/geometry.h"
 
 namespace kelvorn::engine {
@@ -274,95 +275,69 @@ struct Search {
 
 bool finite_point(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-// Cell list over the acceptor atoms: cubic cells wider than the cut-off, so that every acceptor
-// within the cut-off of a donor lies in the donor's cell or one of its 26 neighbours. Only the
-// occupied cells are stored (hashed), so atoms far apart cost no more than atoms close together.
-// An atom with a coordinate that is not finite is never within a finite cut-off of anything and
-// stays out of the grid.
+// The acceptor atoms in a grid, for the acceptors near each donor. distance() rounds in float, so a
+// pair it puts within the cut-off can lie a few float roundings (about 1e-7 of the distance)
+// beyond it on an axis; the reach adds 1e-4 of the cut-off, far above that (and is at least 1, so
+// that a tiny or negative cut-off makes no needlessly fine cells). The cells are as wide as the
+// reach, so that the box about a donor spans at most three of them on each axis.
 class AcceptorGrid {
 public:
     AcceptorGrid(const AcceptorList& acceptors, float cutoff)
-        : cell_(std::max(static_cast<double>(cutoff), 1.0) * 1.0625 + 0.5)
+        : reach_(std::max(static_cast<double>(cutoff), 1.0) * 1.0001),
+          positions_(positions(acceptors)),
+          grid_(positions_.data(), static_cast<int>(acceptors.size()), reach_)
     {
-        for (std::size_t i = 0; i < acceptors.size(); ++i) {
-            const HBondAcceptor& a = *acceptors[i];
-            const float* p = xyz(*a.chain, a.residue, a.atom);
-            if (finite_point(p))
-                cells_[key(p)].push_back(static_cast<int>(i));
-        }
     }
 
     // Whether the grid finds every acceptor within this cut-off (which must be the one it was
     // made with): a cut-off that is not finite needs the plain loop.
     static bool usable(float cutoff) { return std::isfinite(cutoff); }
 
-    // Acceptor indices near p, ascending; none for a point that is not finite.
+    // Acceptor indices near p, ascending: every acceptor within the cut-off of p among them. None
+    // for a point that is not finite, which lies within the cut-off of nothing.
     void near(const float* p, std::vector<int>& out) const
     {
         out.clear();
         if (!finite_point(p))
             return;
-        const Key centre = key(p);
-        Key k;
-        for (long long dx = -1; dx <= 1; ++dx) {
-            if (!step(centre.x, dx, k.x))
-                continue;
-            for (long long dy = -1; dy <= 1; ++dy) {
-                if (!step(centre.y, dy, k.y))
-                    continue;
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    if (!step(centre.z, dz, k.z))
-                        continue;
-                    auto it = cells_.find(k);
-                    if (it != cells_.end())
-                        out.insert(out.end(), it->second.begin(), it->second.end());
-                }
-            }
+        double lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = float_at_or_above(static_cast<double>(p[a]) - reach_);
+            hi[a] = -float_at_or_above(-(static_cast<double>(p[a]) + reach_));
         }
+        grid_.gather(lo, hi, out);
         std::sort(out.begin(), out.end());
     }
 
 private:
-    // Per axis, the cell number floor(v / cell) while it stays below 2^40 in size. Beyond that,
-    // neighbouring float values lie far more than a cell apart, so an atom there meets only atoms
-    // at exactly its own value: the axis key is then the value itself, outside the range of cell
-    // numbers, and has no neighbour cells.
-    static constexpr long long kLargestCell = 1LL << 40;
+    // The lowest float at or above v, where v lies in the float range (else v). The acceptors'
+    // coordinates are floats, so the box loses none of them when its bounds move in to the
+    // nearest floats. Far out, where floats lie more than the reach apart, the box about a donor
+    // thus shrinks to the donor's own value on that axis, and meets one cell there.
+    static double float_at_or_above(double v)
+    {
+        if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
+            return v;
+        float f = static_cast<float>(v);
+        if (static_cast<double>(f) < v)
+            f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        return f;
+    }
 
-    struct Key {
-        long long x = 0, y = 0, z = 0;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const
-        {
-            std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL;
-            h ^= static_cast<std::uint64_t>(k.y) + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
-            h ^= static_cast<std::uint64_t>(k.z) + 0x85157AF5ULL + (h << 6) + (h >> 2);
-            return static_cast<std::size_t>(h ^ (h >> 31));
+    static std::vector<double> positions(const AcceptorList& acceptors)
+    {
+        std::vector<double> out;
+        out.reserve(3 * acceptors.size());
+        for (const auto& a : acceptors) {
+            const float* p = xyz(*a->chain, a->residue, a->atom);
+            out.insert(out.end(), {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])});
         }
-    };
-
-    long long axis(float v) const
-    {
-        const double c = std::floor(static_cast<double>(v) / cell_);
-        if (std::fabs(c) < static_cast<double>(kLargestCell))
-            return static_cast<long long>(c);
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        return 2 * kLargestCell + static_cast<long long>(bits);
+        return out;
     }
-    static bool step(long long centre, long long delta, long long& out)
-    {
-        if (centre > kLargestCell && delta != 0)
-            return false;
-        out = centre + delta;
-        return true;
-    }
-    Key key(const float* p) const { return {axis(p[0]), axis(p[1]), axis(p[2])}; }
 
-    double cell_;
-    std::unordered_map<Key, std::vector<int>, KeyHash> cells_;
+    double reach_;
+    std::vector<double> positions_;  // x, y, z per acceptor atom
+    AtomGrid grid_;
 };
 
 void print_bond_side(MessageSink& messages, const Chain& chain, int residue)

@@ -9,6 +9,8 @@
 #include <limits>
 #include <new>
 
+#include "engine/atom_grid.h"
+
 // The burial test must round exactly as written (see engine/CMakeLists.txt).
 #if defined(__FAST_MATH__)
 #error "engine/surface.cpp must not be built with -ffast-math: the burial test would round differently"
@@ -28,7 +30,11 @@ constexpr double kDegree = 0.017453293;  // radians per degree as the vertex tab
 constexpr double kEdgeTolerance = 0.001;
 // Lattice of the burial screen's cells (their dots lie together in the screen's copy of the sphere).
 constexpr int kScreenLattice = 6;
+// Bands of polar angle that the path over the screen's cells runs through.
 constexpr int kScreenBands = 5;
+// Lanes of the burial screen: it tests four neighbours against a cell, or one neighbour against
+// four cells, at a time (one SSE register of floats; see FloatLanes).
+constexpr int kLanes = 4;
 
 double dot3(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -117,10 +123,12 @@ std::int64_t clamp_cell(double q, std::int64_t n)
     return std::int64_t(q);
 }
 
-// The cells of the burial screen: the dots grouped by a lattice of kScreenLattice^3 cells, listed
-// with x outermost and z innermost so that consecutive cells are neighbours on the sphere, each with
-// the centre of its dots and the largest distance of a dot from it. The screen keeps its own copy of
-// the dots in cell order with their unit-sphere index.
+// The cells of the burial screen: the dots grouped by a lattice of kScreenLattice^3 cells, each
+// non-empty cell with the centre of its dots and the largest distance of a dot from it. The screen
+// keeps its own copy of the dots, each cell's dots together (the cells in lattice order, x
+// outermost), with their unit-sphere index. The cells are then listed along a path over the
+// sphere, so that consecutive cells lie side by side: a neighbour that covers a cell, or buries a
+// dot of it, is likely to do the same in the next.
 void describe_cells(UnitSphere& sphere)
 {
     sphere.cells.clear();
@@ -166,13 +174,14 @@ void describe_cells(UnitSphere& sphere)
         if (ba != bb) return ba < bb;
         return ba % 2 == 0 ? azimuth(a) < azimuth(b) : azimuth(a) > azimuth(b);
     });
-    // The cells' screen values by coordinate, padded to whole registers with cells nothing covers.
-    const std::size_t padded = (sphere.cells.size() + 7) / 8 * 8;
+    // The cells' screen values by coordinate, each padded to a whole number of lanes (the cover
+    // test reads kLanes cells at a time) with cells of infinite radius, which no neighbour covers.
+    const std::size_t padded = (sphere.cells.size() + kLanes - 1) / kLanes * kLanes;
     sphere.cell_screen.assign(4 * padded, 0.0f);
     for (std::size_t c = 0; c < padded; ++c)
         for (int a = 0; a < 4; ++a)
             sphere.cell_screen[a * padded + c] =
-                c < sphere.cells.size() ? sphere.cells[c].screen[a] : (a == 3 ? -std::numeric_limits<float>::infinity() : 0.0f);
+                c < sphere.cells.size() ? sphere.cells[c].screen[a] : (a == 3 ? std::numeric_limits<float>::infinity() : 0.0f);
 }
 
 }  // namespace
@@ -362,209 +371,50 @@ bool has_finite_position(const double* xyz)
     return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
 }
 
-
-// One axis of the atom grid. Cells are numbered from the lower bound of the atoms, which is the
-// usual case, or, when the atoms spread over more cells than the lower bound can number exactly,
-// from 0 (every cell number of a double is then an integer-valued double). Either numbering never
-// decreases along the axis, which is all the neighbour search relies on.
-struct GridAxis {
-    bool from_bound = true;
-    double lo = 0.0;    // the lower bound, moved down to centre the cells on the atoms
-    double edge = 1.0;  // cell edge
-    double n = 1.0;     // cells counted from the bound
-
-    double cell(double c) const
-    {
-        if (from_bound) {
-            const double q = std::floor((c - lo) / edge);
-            if (!(q > 0.0)) return 0.0;
-            if (q > n - 1.0) return n - 1.0;
-            return q;
-        }
-        return std::floor(c / edge) + 0.0;  // + 0.0 turns -0 into 0
-    }
-};
-
-// The cell number after q: the next integer, or the next double where integers are no longer all
-// representable.
-double next_cell(double q)
-{
-    const double up = q + 1.0;
-    return up > q ? up : std::nextafter(q, std::numeric_limits<double>::infinity());
-}
-
-// Cells per axis up to which the cells are numbered from the lower bound: the numbers stay exact
-// and the offset from the bound keeps well below a cell of rounding.
-constexpr double kMaxBoundCells = 0x1p40;
-
-// The atoms with finite coordinates in a sparse grid of cells twice the largest radius wide: only
-// the occupied cells are stored, in a hash table, so atoms scattered over any range cost the same
-// as atoms packed together. Cells are listed with z outermost and x innermost; within a cell the
-// atoms are placed last input atom first.
-class AtomGrid {
+// The atoms with finite coordinates in a grid of cells twice the largest radius among them wide.
+// Two spheres overlap only when their centres are at most |ri + rk| <= 2 rmax apart; the reach
+// adds a margin for the rounding of the overlap test. Below 2^-500 the squares in that test lose
+// their relative precision (they underflow), so such radii get cells of edge 1. (When the square
+// of 2 rmax overflows, the reach is beyond any finite distance.)
+class SphereGrid {
 public:
-    AtomGrid(const double* coordinates, const double* radii, int n_atom)
+    SphereGrid(const double* coordinates, const double* radii, int n_atom)
+        : SphereGrid(coordinates, n_atom, cell_edge(coordinates, radii, n_atom))
     {
-        std::vector<int> inside;
-        double lo[3], hi[3], largest_abs[3] = {0.0, 0.0, 0.0};
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::numeric_limits<double>::infinity();
-            hi[a] = -std::numeric_limits<double>::infinity();
-        }
-        double rmax = 0.0;
-        for (int i = n_atom - 1; i >= 0; --i) {
-            const double* xyz = coordinates + 3 * i;
-            if (!has_finite_position(xyz)) continue;
-            inside.push_back(i);
-            for (int a = 0; a < 3; ++a) {
-                lo[a] = std::min(lo[a], xyz[a]);
-                hi[a] = std::max(hi[a], xyz[a]);
-                largest_abs[a] = std::max(largest_abs[a], std::fabs(xyz[a]));
-            }
-            if (std::fabs(radii[i]) > rmax) rmax = std::fabs(radii[i]);
-        }
-        if (inside.empty()) {
-            cell_start_.push_back(0);
-            return;
-        }
-        // Two spheres overlap only when their centres are at most |ri + rk| <= 2 rmax apart; the
-        // reach adds a margin for the rounding of the overlap test. Below 2^-500 the squares in
-        // that test lose their relative precision (they underflow), so such radii get cells of
-        // edge 1. (When the square of 2 rmax overflows, the reach is beyond any finite distance.)
-        const double g = 2.0 * rmax >= 0x1p-500 ? 2.0 * rmax : 1.0;
-        reach_ = g * (1.0 + 0x1p-40);
-        for (int a = 0; a < 3; ++a) {
-            GridAxis& axis = axes_[a];
-            const double extent = hi[a] - lo[a];
-            double n = std::ceil(extent / g);
-            if (!(n >= 1.0)) n = 1.0;
-            if (n <= kMaxBoundCells) {
-                axis.from_bound = true;
-                axis.edge = g;
-                axis.n = n;
-                axis.lo = lo[a] - (n * g - extent) / 2.0;
-            } else {
-                // Wider cells where the coordinates are so large that c / g would overflow.
-                axis.from_bound = false;
-                axis.edge = std::max(g, largest_abs[a] * 0x1p-900);
-            }
-        }
-
-        std::vector<Key> key_of(static_cast<std::size_t>(n_atom));
-        for (int i : inside)
-            for (int a = 0; a < 3; ++a) key_of[i].q[a] = axes_[a].cell(coordinates[3 * i + a]);
-        placed_ = std::move(inside);
-        std::stable_sort(placed_.begin(), placed_.end(), [&](int a, int b) { return key_of[a] < key_of[b]; });
-        for (int p = 0; p < int(placed_.size()); ++p) {
-            if (p == 0 || !(key_of[placed_[p]] == cell_key_.back())) {
-                cell_key_.push_back(key_of[placed_[p]]);
-                cell_start_.push_back(p);
-            }
-        }
-        cell_start_.push_back(int(placed_.size()));
-        for (int a = 0; a < 3; ++a) {
-            first_[a] = axes_[a].cell(lo[a]);
-            last_[a] = axes_[a].cell(hi[a]);
-        }
-
-        // Open addressing, at most half full.
-        std::size_t size = 1;
-        while (size < 2 * cell_key_.size()) size *= 2;
-        slots_.assign(size, -1);
-        for (int c = 0; c < int(cell_key_.size()); ++c) {
-            std::size_t s = hash(cell_key_[c]) & (size - 1);
-            while (slots_[s] >= 0) s = (s + 1) & (size - 1);
-            slots_[s] = c;
-        }
-
-        // Bounds of each cell's atoms, for the cells its atoms can reach.
-        cell_lo_.resize(cell_key_.size());
-        cell_hi_.resize(cell_key_.size());
-        for (int c = 0; c < int(cell_key_.size()); ++c) {
-            for (int a = 0; a < 3; ++a) {
-                cell_lo_[c].q[a] = std::numeric_limits<double>::infinity();
-                cell_hi_[c].q[a] = -std::numeric_limits<double>::infinity();
-            }
-            for (int p = cell_start_[c]; p < cell_start_[c + 1]; ++p)
-                for (int a = 0; a < 3; ++a) {
-                    cell_lo_[c].q[a] = std::min(cell_lo_[c].q[a], coordinates[3 * placed_[p] + a]);
-                    cell_hi_[c].q[a] = std::max(cell_hi_[c].q[a], coordinates[3 * placed_[p] + a]);
-                }
-        }
     }
 
-    int cell_count() const { return int(cell_key_.size()); }
-    int cell_begin(int c) const { return cell_start_[c]; }
-    int cell_end(int c) const { return cell_start_[c + 1]; }
-    int placed(int p) const { return placed_[p]; }
+    const AtomGrid& cells() const { return grid_; }
 
-    // Every atom that can overlap an atom of cell c, in the order z, y, x of their cells (the cell c
-    // itself included): the atoms of the cells that hold positions within the reach of the cell's
-    // atoms. The cell numbers never decrease along an axis, so those cells lie between the cell of
-    // the lowest coordinate less the reach and the cell of the highest coordinate plus the reach.
+    // Every atom that can overlap an atom of cell c, the cell's own atoms included: the atoms of
+    // the cells that hold positions within the reach of the cell's atoms.
     void gather(int c, std::vector<int>& out) const
     {
-        out.clear();
-        double from[3], to[3];
-        for (int a = 0; a < 3; ++a) {
-            from[a] = std::max(axes_[a].cell(cell_lo_[c].q[a] - reach_), first_[a]);
-            to[a] = std::min(axes_[a].cell(cell_hi_[c].q[a] + reach_), last_[a]);
-        }
-        Key key;
-        for (key.q[2] = from[2]; key.q[2] <= to[2]; key.q[2] = next_cell(key.q[2]))
-            for (key.q[1] = from[1]; key.q[1] <= to[1]; key.q[1] = next_cell(key.q[1]))
-                for (key.q[0] = from[0]; key.q[0] <= to[0]; key.q[0] = next_cell(key.q[0])) {
-                    const int other = find(key);
-                    if (other < 0) continue;
-                    out.insert(out.end(), placed_.begin() + cell_start_[other], placed_.begin() + cell_start_[other + 1]);
-                }
+        const double *low = grid_.cell_low(c), *high = grid_.cell_high(c);
+        const double lo[3] = {low[0] - reach_, low[1] - reach_, low[2] - reach_};
+        const double hi[3] = {high[0] + reach_, high[1] + reach_, high[2] + reach_};
+        grid_.gather(lo, hi, out);
     }
 
 private:
-    struct Key {
-        double q[3] = {0.0, 0.0, 0.0};  // cell number per axis
-        bool operator<(const Key& o) const
-        {
-            if (q[2] != o.q[2]) return q[2] < o.q[2];
-            if (q[1] != o.q[1]) return q[1] < o.q[1];
-            return q[0] < o.q[0];
-        }
-        bool operator==(const Key& o) const { return q[0] == o.q[0] && q[1] == o.q[1] && q[2] == o.q[2]; }
-    };
-
-    static std::size_t hash(const Key& key)
+    SphereGrid(const double* coordinates, int n_atom, double edge)
+        : reach_(edge * (1.0 + 0x1p-40)), grid_(coordinates, n_atom, edge)
     {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull;
-        for (double q : key.q) {
-            h ^= std::bit_cast<std::uint64_t>(q);
-            h *= 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        }
-        return std::size_t(h);
     }
 
-    int find(const Key& key) const
+    static double cell_edge(const double* coordinates, const double* radii, int n_atom)
     {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t s = hash(key) & mask;; s = (s + 1) & mask) {
-            const int c = slots_[s];
-            if (c < 0) return -1;
-            if (cell_key_[c] == key) return c;
-        }
+        double rmax = 0.0;
+        for (int i = 0; i < n_atom; ++i)
+            if (has_finite_position(coordinates + 3 * i) && std::fabs(radii[i]) > rmax) rmax = std::fabs(radii[i]);
+        return 2.0 * rmax >= 0x1p-500 ? 2.0 * rmax : 1.0;
     }
 
-    GridAxis axes_[3];
-    double reach_ = 0.0;
-    double first_[3] = {0.0, 0.0, 0.0}, last_[3] = {0.0, 0.0, 0.0};  // cells of the lowest and highest atom
-    std::vector<int> placed_;    // atoms in cell order
-    std::vector<Key> cell_key_;  // occupied cells, in the order listed
-    std::vector<int> cell_start_;
-    std::vector<Key> cell_lo_, cell_hi_;  // per cell, the lowest and highest coordinate of its atoms
-    std::vector<int> slots_;
+    double reach_;
+    AtomGrid grid_;
 };
 
 // The atoms gathered for one grid cell, in arrays for the neighbour test, padded to an even count
-// with entries at a NaN position, which overlap nothing.
+// (the test takes two at a time) with entries at a NaN position, which overlap nothing.
 struct Gathered {
     int size = 0;
     std::vector<int> atom;
@@ -605,12 +455,12 @@ DoublePair load_pair(const double* p)
 
 // The positions in `g` of the neighbours of the atom at (xi, yi, zi) with radius ri, in gathered
 // order; returns their count. A neighbour lies at a finite squared distance d2 with
-// (ri + rk)^2 >= d2 (a pair at no finite distance never buries a dot: its burial threshold is NaN),
-// and is not a sphere on the same centre (v = 0) and no larger (|rk| <= ri): such a sphere buries
-// no dot (u . 0 = 0 is never above its threshold, (ri^2 - rk^2) / (2 ri) >= 0), and leaving it out
-// keeps atoms stacked on one point from costing every dot a test per atom. This also leaves out the
-// atom itself. Two atoms are tested at a time, each lane with the same double expressions as a
-// single test.
+// (ri + rk)^2 >= d2 (a pair at no finite distance never buries a dot: its burial threshold is
+// infinite or NaN), and is not a sphere on the same centre (v = 0) and no larger (|rk| <= ri):
+// such a sphere buries no dot (u . 0 = 0 is never above its threshold, (ri^2 - rk^2) / (2 ri) >= 0),
+// and leaving it out keeps atoms stacked on one point from costing every dot a test per atom. This
+// also leaves out the atom itself. Two atoms are tested at a time, each lane with the same double
+// expressions as a single test.
 int find_neighbours(const Gathered& g, double xi, double yi, double zi, double ri, int* found)
 {
     const DoublePair px = {xi, xi}, py = {yi, yi}, pz = {zi, zi}, pr = {ri, ri};
@@ -639,9 +489,8 @@ int find_neighbours(const Gathered& g, double xi, double yi, double zi, double r
     return n;
 }
 
-// Lanes of the burial screen: GCC and Clang vector types, which lower to the target's SIMD (four
-// floats are one SSE register on every x86-64).
-constexpr int kLanes = 4;
+// The lanes of the burial screen as GCC and Clang vector types, which lower to the target's SIMD
+// (four floats are one SSE register on every x86-64).
 typedef float FloatLanes __attribute__((vector_size(kLanes * sizeof(float))));
 typedef int MaskLanes __attribute__((vector_size(kLanes * sizeof(int))));
 
@@ -696,15 +545,17 @@ constexpr double kCapGroups[] = {-0.25, 0.15, 0.45};
 constexpr int kCapGroupCount = int(std::size(kCapGroups)) + 2;  // the last holds the wild ones
 
 // The neighbours of the atom in hand: the vector to each and the burial threshold of its sphere, as
-// the dot test uses them, and the same in float with a margin for the lattice-cell screen. They
-// are added as found and put in order of cap size by finish().
+// the dot test uses them, and the same in float with a margin for the screen of the sphere's
+// cells. They are added as found; finish() groups them by the size of their caps, the largest
+// caps first, in the order found within a group, with the wild ones last.
 struct Neighbours {
     int size = 0;
     std::vector<double> vx, vy, vz, threshold;
     // Screen values, padded with entries that neither cover nor touch a cell up to a whole number
     // of lanes: the vector, its length, and the threshold raised and lowered by the margin.
     std::vector<float> sx, sy, sz, slen, shi, slo;
-    // Neighbours whose values the float screen cannot hold; tried on every dot of an open cell.
+    // Neighbours whose values the float screen cannot hold (their screen values cover and touch
+    // no cell): tried on every dot of every cell that no neighbour covers.
     std::vector<int> wild;
 
     int padded() const { return (size + kLanes - 1) / kLanes * kLanes; }
@@ -739,7 +590,7 @@ struct Neighbours {
         ++group_size[g];
         ++size;
     }
-    // Puts the neighbours in order of cap size, fills the screen values and pads them.
+    // Puts the neighbours in the order of their cap groups, fills the screen values and pads them.
     void finish()
     {
         int next[kCapGroupCount];
@@ -781,13 +632,19 @@ private:
     }
 };
 
-// Marks the exposed dots of one atom and returns their count. A dot is buried when u . v > threshold
-// for some neighbour. The sphere's lattice cells are screened first, in float with a margin: with
-// c the centre of a cell and R the largest distance of its dots from c, a neighbour with
-// c . v - R |v| above its threshold buries every dot of the cell, and one with c . v + R |v| below it
-// buries none. The screen only decides what the dot test would decide, so the exposed dots are those
-// the plain test over all neighbours gives. The neighbour that buried the previous cell, or the
-// previous dot, is tried first.
+// Marks the exposed dots of one atom and returns their count. A dot u is buried when
+// u . v > threshold for some neighbour. The dots are taken cell by cell of the screen, in the
+// cells' order along their path over the sphere, and each cell is screened first, in float with a
+// margin: with c the centre of the cell and R the largest distance of its dots from c, a
+// neighbour with c . v - R |v| above its threshold covers the cell (buries every dot of it), and
+// one with c . v + R |v| below its threshold buries none of its dots. The screen only decides what
+// the dot test would decide, so the exposed dots are those the plain test over all neighbours
+// gives.
+// A cell is screened against the neighbours in their order, kLanes at a time, from the first. The
+// first neighbour found to cover it is screened at once against the cells after it, and every one
+// it covers is skipped as well. In a cell that no neighbour covers, each dot is tried on the
+// neighbour that buried the last buried dot (neighbour 0 before any), then on the neighbours that
+// touch the cell and on the wild ones, in order, until one buries it.
 int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, int* candidates,
                  std::uint64_t* covered_cells)
 {
@@ -803,9 +660,9 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
     const double* dots = sphere.screen_dots.data();
     const int* dot_index = sphere.screen_index.data();
     int count = 0;
-    int last_dot = 0;
-    // Cells known to be buried whole: each neighbour found to cover a cell is tried on every cell
-    // still to come.
+    int last_buried_by = 0;
+    // Cells known to be covered, a bit each: cover_cells(k, from) screens neighbour k against the
+    // cells from `from` on (from the start of its lane block) and sets the bit of each it covers.
     const int n_cells = int(sphere.cells.size());
     const std::size_t cell_block = sphere.cell_screen.size() / 4;
     const float* cell_x = sphere.cell_screen.data();
@@ -822,7 +679,7 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
         }
     };
     for (int ci = 0; ci < n_cells; ++ci) {
-        // The next cell not yet known to be buried.
+        // The next cell not yet known to be covered.
         std::uint64_t open = ~covered[ci / 64] >> (ci % 64);
         while (open == 0 && (ci | 63) + 1 < n_cells) {
             ci = (ci | 63) + 1;
@@ -834,33 +691,34 @@ int mark_exposed(const UnitSphere& sphere, const Neighbours& nb, char* exposed, 
         const UnitSphere::Cell& cell = sphere.cells[ci];
         const float cx = cell.screen[0], cy = cell.screen[1], cz = cell.screen[2], cr = cell.screen[3];
         const FloatLanes lx = {cx, cx, cx, cx}, ly = {cy, cy, cy, cy}, lz = {cz, cz, cz, cz}, lr = {cr, cr, cr, cr};
-        int n = 0;
-        int buried_by = -1;
+        // The neighbours that touch the cell, in order, until one covers it.
+        int n_candidates = 0;
+        int covered_by = -1;
         for (int base = 0; base < padded; base += kLanes) {
             const FloatLanes cv = lx * load_lanes(sx + base) + ly * load_lanes(sy + base) + lz * load_lanes(sz + base);
             const FloatLanes spread = lr * load_lanes(slen + base);
             const int covers = lane_bits((cv - spread) > load_lanes(shi + base));
             if (covers != 0) {
-                buried_by = base + std::countr_zero(unsigned(covers));
+                covered_by = base + std::countr_zero(unsigned(covers));
                 break;
             }
             const LaneList& touches = kLaneLists[lane_bits((cv + spread) >= load_lanes(slo + base))];
-            for (int l = 0; l < kLanes; ++l) candidates[n + l] = base + touches.lane[l];
-            n += touches.count;
+            for (int l = 0; l < kLanes; ++l) candidates[n_candidates + l] = base + touches.lane[l];
+            n_candidates += touches.count;
         }
-        if (buried_by >= 0) {
-            cover_cells(buried_by, ci + 1);
+        if (covered_by >= 0) {
+            cover_cells(covered_by, ci + 1);
             continue;
         }
-        for (int k : nb.wild) candidates[n++] = k;
+        for (int k : nb.wild) candidates[n_candidates++] = k;
         const int end = cell.first + cell.count;
         for (int d = cell.first; d < end; ++d) {
             const double* u = dots + 3 * d;
-            if (nb.buries(last_dot, u)) continue;
+            if (nb.buries(last_buried_by, u)) continue;
             bool buried = false;
-            for (int c = 0; c < n; ++c) {
+            for (int c = 0; c < n_candidates; ++c) {
                 if (nb.buries(candidates[c], u)) {
-                    last_dot = candidates[c];
+                    last_buried_by = candidates[c];
                     buried = true;
                     break;
                 }
@@ -915,7 +773,7 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
             if (!has_finite_position(coordinates + 3 * i)) loose.push_back(i);
         }
         for (int a = 0; a < 3; ++a) mean[a] /= n_atom;
-        const AtomGrid grid(coordinates, radii, n_atom);
+        const SphereGrid grid(coordinates, radii, n_atom);
 
         std::vector<int> gathered;
         Gathered near;
@@ -963,13 +821,14 @@ int nsc_dclm(UnitSphere& sphere, const double* coordinates, const double* radii,
         };
 
         for (int i : loose) measure(i);
-        for (int c = 0; c < grid.cell_count(); ++c) {
+        const AtomGrid& cells = grid.cells();
+        for (int c = 0; c < cells.cell_count(); ++c) {
             grid.gather(c, gathered);
             near.fill(gathered, coordinates, radii);
             nb.reserve(gathered.size());
             if (found.size() < gathered.size() + 2) found.resize(gathered.size() + 2);
             if (candidates.size() < gathered.size() + kLanes) candidates.resize(gathered.size() + kLanes);
-            for (int p = grid.cell_begin(c); p < grid.cell_end(c); ++p) measure(grid.placed(p));
+            for (int p = cells.cell_begin(c); p < cells.cell_end(c); ++p) measure(cells.placed(p));
         }
 
         out.total_area = total;
@@ -989,15 +848,16 @@ std::vector<std::vector<int>> surface_neighbours(const double* coordinates, cons
 {
     std::vector<std::vector<int>> out(static_cast<std::size_t>(std::max(n_atom, 0)));
     if (n_atom <= 0) return out;
-    const AtomGrid grid(coordinates, radii, n_atom);
+    const SphereGrid grid(coordinates, radii, n_atom);
+    const AtomGrid& cells = grid.cells();
     std::vector<int> gathered, found;
     Gathered near;
-    for (int c = 0; c < grid.cell_count(); ++c) {
+    for (int c = 0; c < cells.cell_count(); ++c) {
         grid.gather(c, gathered);
         near.fill(gathered, coordinates, radii);
         found.resize(gathered.size() + 2);
-        for (int p = grid.cell_begin(c); p < grid.cell_end(c); ++p) {
-            const int i = grid.placed(p);
+        for (int p = cells.cell_begin(c); p < cells.cell_end(c); ++p) {
+            const int i = cells.placed(p);
             const int n = find_neighbours(near, coordinates[3 * i], coordinates[3 * i + 1], coordinates[3 * i + 2],
                                           radii[i], found.data());
             for (int f = 0; f < n; ++f) out[i].push_back(near.atom[found[f]]);

@@ -40,9 +40,10 @@ struct UnitSphere {
     double cell_edge = 0.0;    // 2 / L
     std::vector<int> lattice;  // 2 L^3 + 1 ints: dots per cell (first L^3), then first dot per cell
 
-    // Derived for the burial search: the dots grouped into the non-empty cells of a lattice, each
-    // cell with the centre of its dots and the largest distance of one of its dots from that centre;
-    // the dots in that grouping (x, y, z each) and the index of each in `dots`.
+    // Derived for the burial search: the dots grouped into the non-empty cells of a lattice of its
+    // own, the cells listed along a path over the sphere, each with the centre of its dots and the
+    // largest distance of one of its dots from that centre; the dots in that grouping (x, y, z
+    // each, each cell's dots together) and the index of each in `dots`.
     struct Cell {
         int first = 0;
         int count = 0;
@@ -53,8 +54,8 @@ struct UnitSphere {
     std::vector<Cell> cells;
     std::vector<double> screen_dots;
     std::vector<int> screen_index;
-    // The cells' screen values by coordinate: centre x, y, z and radius, each padded to a multiple
-    // of 8 cells with cells that nothing covers.
+    // The cells' screen values by coordinate: centre x, y, z and radius, each padded to a whole
+    // number of the screen's lanes (four cells) with cells that no neighbour covers.
     std::vector<float> cell_screen;
 };
 
