@@ -23,7 +23,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -35,6 +34,7 @@
 #include "engine/report.h"
 #include "engine/run_failure.h"
 #include "platform/standard_streams.h"
+#include "platform/system_reason.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kComma
 // the system's reason.
 void write_failed(const char* name, int error)
 {
-    complain(std::string("write error: ") + (name != nullptr ? printable(name) + ": " : "") + std::strerror(error));
+    complain(std::string("write error: ") + (name != nullptr ? printable(name) + ": " : "") + kelvorn::platform::SystemReason(error));
 }
 
 // True when path names the file that input describes: the same device and inode, so through a

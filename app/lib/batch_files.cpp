@@ -1,9 +1,9 @@
 #include "app/lib/batch_files.h"
 
 #include "app/lib/replace_record.h"
+#include "platform/system_reason.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -45,13 +45,6 @@ std::string nameOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string reasonOf(int error)
-{
-    // The system's words, the same in every locale, as the batch's other messages are.
-    const char* text = ::strerrordesc_np(error);
-    return text != nullptr ? text : "error " + std::to_string(error);
 }
 
 // The identity of a regular file (not followed through a link); nothing when there is none.
@@ -277,7 +270,7 @@ int BatchFiles::step(Step s, const std::string& path, const std::function<int()>
     return op() == 0 ? 0 : errno != 0 ? errno : EIO;
 }
 
-bool BatchFiles::note(std::size_t k, int error) { return note(k, reasonOf(error)); }
+bool BatchFiles::note(std::size_t k, int error) { return note(k, platform::SystemReason(error)); }
 
 bool BatchFiles::note(std::size_t k, const std::string& reason)
 {
@@ -288,7 +281,7 @@ bool BatchFiles::note(std::size_t k, const std::string& reason)
     return false;
 }
 
-bool BatchFiles::fail(std::size_t k, int error) { return fail(k, reasonOf(error)); }
+bool BatchFiles::fail(std::size_t k, int error) { return fail(k, platform::SystemReason(error)); }
 
 bool BatchFiles::fail(std::size_t k, const std::string& reason)
 {
@@ -389,12 +382,17 @@ bool BatchFiles::back(const ReplaceRecord& record) const
     return restored;
 }
 
+int BatchFiles::syncStep(const std::string& folder) const
+{
+    return step(Step::kSync, folder.empty() ? "." : folder, [&] { return syncFolder(folder); });
+}
+
 int BatchFiles::syncFolders(const ReplaceRecord& record) const
 {
     std::set<std::string> folders{folder_};
     for (const ReplaceRecord::Entry& e : record.entries) folders.insert(parentOf(inFolder(e.target)));
     for (const std::string& f : folders) {
-        const int error = step(Step::kSync, f.empty() ? "." : f, [&] { return syncFolder(f); });
+        const int error = syncStep(f);
         if (error != 0) return error;
     }
     return 0;
@@ -407,7 +405,7 @@ void BatchFiles::retire(const ReplaceRecord& record) const
     syncFolders(record);
     const std::string path = join(folder_, kRecordName);
     step(Step::kRemove, path, [&] { return ::unlink(path.c_str()); });
-    step(Step::kSync, folder_.empty() ? "." : folder_, [&] { return syncFolder(folder_); });
+    syncStep(folder_);
     for (const ReplaceRecord::Entry& e : record.entries) {
         if (!e.saved) continue;
         const std::string saved = BesideName(inFolder(e.target), record.process, e.savedNumber, ".old");
@@ -608,7 +606,7 @@ int BatchFiles::writeRecord(const ReplaceRecord& record, std::optional<platform:
             return error;
         }
         temporary.reset();
-        error = step(Step::kSync, folder_.empty() ? "." : folder_, [&] { return syncFolder(folder_); });
+        error = syncStep(folder_);
         if (error != 0) ::unlink(path.c_str());
         return error;
     }

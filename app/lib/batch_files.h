@@ -114,6 +114,7 @@ private:
     int forward(const ReplaceRecord& record, std::size_t& at) const;
     bool back(const ReplaceRecord& record) const;
     void retire(const ReplaceRecord& record) const;
+    int syncStep(const std::string& folder) const;
     int syncFolders(const ReplaceRecord& record) const;
     void removeStale() const;
 

@@ -5,12 +5,12 @@
 #include "engine/messages.h"
 #include "platform/console_text.h"
 #include "platform/dialog_surface.h"
+#include "platform/system_reason.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
-#include <system_error>
 
 
 namespace kelvorn {
@@ -159,7 +159,7 @@ int KelvornApp::Run(int argc, char** argv, std::ostream& out, std::ostream& err)
     FlushOut(out);
     if (!outFailed_) return status;
     err << "kelvorn: write error";
-    if (outError_ != 0) err << ": " << std::generic_category().message(outError_);
+    if (outError_ != 0) err << ": " << platform::SystemReason(outError_);
     err << '\n' << std::flush;
     return 1;
 }
