@@ -1,6 +1,7 @@
 #include "app/lib/batch_files.h"
 
 #include "app/lib/replace_record.h"
+#include "platform/file_names.h"
 #include "platform/system_reason.h"
 
 #include <cerrno>
@@ -24,8 +25,6 @@ namespace {
 constexpr const char* kLockName = ".kelvorn.lock";
 constexpr const char* kRecordName = ".kelvorn.journal";
 constexpr unsigned kNameAttempts = 100;
-// Links followed from an output name to the file it leads to, as the system allows.
-constexpr int kMostLinks = 40;
 // A record is a few hundred bytes; one far larger is not a record.
 constexpr std::size_t kMostRecordBytes = 1 << 20;
 
@@ -478,23 +477,12 @@ int BatchFiles::resolve(std::size_t k, Target& t) const
 {
     // Writing through a link writes the file it leads to, which may not exist yet: that file is
     // what is replaced.
-    std::string path = names_[k];
-    for (int links = 0;; ++links) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        if (links == kMostLinks) return ELOOP;
-        std::error_code ec;
-        const fs::path to = fs::read_symlink(path, ec);
-        if (ec) return ec.value();
-        path = to.is_absolute() ? to.string() : join(parentOf(path), to.string());
-    }
-    t.path = path;
-    return 0;
+    return platform::FollowLinks(names_[k], t.path);
 }
 
 bool BatchFiles::checkTargets(bool resolveNames)
 {
-    std::array<std::string, 3> places;
+    std::array<platform::FilePlace, 3> places;
     for (std::size_t k = 0; k < targets_.size(); ++k) {
         Target& t = targets_[k];
         // At the commit, the files are those the names led to when the temporaries were made
@@ -513,17 +501,11 @@ bool BatchFiles::checkTargets(bool resolveNames)
             t.device = static_cast<std::uint64_t>(st.st_dev);
             t.inode = static_cast<std::uint64_t>(st.st_ino);
         }
-        std::error_code ec;
-        const fs::path whole = fs::absolute(t.path, ec);
-        places[k] = ec ? t.path : fs::weakly_canonical(whole, ec).string();
-        if (ec) places[k] = whole.lexically_normal().string();
+        places[k] = {t.existed, t.device, t.inode, platform::WholePath(t.path)};
         // Two names that lead to one file (two links to it, a hard link, two links to one
         // missing file) would leave one file for two.
-        for (std::size_t j = 0; j < k; ++j) {
-            const Target& o = targets_[j];
-            if (places[j] == places[k] || (t.existed && o.existed && o.device == t.device && o.inode == t.inode))
-                return fail(k, "it is the same file as " + names_[j]);
-        }
+        for (std::size_t j = 0; j < k; ++j)
+            if (platform::SamePlace(places[j], places[k])) return fail(k, "it is the same file as " + names_[j]);
     }
     return true;
 }
