@@ -7,6 +7,7 @@
 #include "app/gui/kelvorn_window.h"
 #endif
 
+#include <csignal>
 #include <iostream>
 
 #include <unistd.h>
@@ -16,6 +17,10 @@ int main(int argc, char** argv)
     kelvorn::platform::ReserveStandardStreams();
     // Ctrl-C, kill and a closed terminal leave the previous output files and no temporaries.
     kelvorn::platform::InstallInterruptCleanup();
+    // A reader that goes away (`kelvorn analyze | head -1`) is a standard output that cannot be
+    // written, not the end of the batch: the three files are still written, and the write error
+    // is reported with status 1.
+    std::signal(SIGPIPE, SIG_IGN);
     const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
 #ifdef KELVORN_HAVE_GUI
     kelvorn::KelvornApp app(kelvorn::gui::RunWindow, errIsTerminal);

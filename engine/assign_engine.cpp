@@ -26,6 +26,17 @@ constexpr const char* kBatchOutputOption = "-fd:\\1.txt";
 
 }  // namespace
 
+std::string out_of_memory(std::string_view path)
+{
+    try {
+        std::string text = kOutOfMemoryMessage;
+        text.insert(text.size() - 1, " in " + printable(path));
+        return text;
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemoryMessage;
+    }
+}
+
 void collect_stopped_results(const RunRecords& run, std::vector<std::string>& results)
 {
     try {
@@ -75,10 +86,10 @@ int AssignEngine::run_with_options(const EngineOptions& options)
         run->unit_sphere = unit_sphere_.get();
         return run_pipeline(*run, results);
     } catch (const RunStopped& stop) {
-        messages_of(options).write(Stream::err, stop.message());
+        messages_of(options).write(Stream::err, stop.message() == kOutOfMemoryMessage ? out_of_memory(options.input_file) : stop.message());
         stop_status_ = stop.exit_status();
     } catch (const std::bad_alloc&) {
-        messages_of(options).write(Stream::err, kOutOfMemoryMessage);
+        messages_of(options).write(Stream::err, out_of_memory(options.input_file));
         stop_status_ = 1;
     }
     if (run) {

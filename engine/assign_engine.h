@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/options.h"
@@ -56,6 +57,10 @@ struct RunRecords {
     // The surface's warning of a run with nothing to measure names the input file.
     bool warnings_name_input = false;
 };
+
+// The message of a run that ran out of memory, naming its input file, for a caller whose messages
+// of many files share one stream: "Out of  memory in <path>\n".
+std::string out_of_memory(std::string_view path);
 
 // Empties results, then appends the sequence string (one_letter_code of every residue of every
 // chain, in order) and the assignment string (the assigned letter of each of them).

@@ -125,7 +125,11 @@ bool OutputFile::Finish()
         fail(EBADF);
         return false;
     }
-    if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno);
+    // A file system that cannot sync a file (EINVAL) has nothing to sync.
+    const int fd = fd_;
+    const std::function<int()> sync = [fd] { return ::fsync(fd) == 0 || errno == EINVAL ? 0 : -1; };
+    const int synced = syncStep_ ? syncStep_(sync) : sync() == 0 ? 0 : errno != 0 ? errno : EIO;
+    if (synced != 0) fail(synced);
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     return !failed_;

@@ -40,6 +40,11 @@ public:
     void SetFailureListener(std::function<void(int)> listener) { listener_ = std::move(listener); }
     // The permission bits of the file, as chmod takes them.
     bool SetMode(unsigned mode);
+    // How Finish forces the file to the disk: given the sync itself (0, or -1 with errno set), it
+    // returns 0 or the error. A caller that watches each of its file-system steps passes the sync
+    // through its own; without one the sync is simply done.
+    using SyncStep = std::function<int(const std::function<int()>& sync)>;
+    void SetSyncStep(SyncStep step) { syncStep_ = std::move(step); }
 
 protected:
     // One write to the file: the number of bytes written (possibly fewer than size), or -1 with
@@ -64,6 +69,7 @@ private:
     bool failed_ = false;
     int error_ = 0;
     std::function<void(int)> listener_;
+    SyncStep syncStep_;
 };
 
 }  // namespace kelvorn::platform

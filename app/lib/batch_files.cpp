@@ -1,6 +1,7 @@
 #include "app/lib/batch_files.h"
 
 #include "app/lib/replace_record.h"
+#include "engine/messages.h"
 #include "platform/file_names.h"
 #include "platform/system_reason.h"
 
@@ -46,19 +47,35 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+FileId idOf(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// A regular file of the batch's effective user: the only kind of file that a batch of this user
+// can have made, and so the only kind it acts on when it finds one.
+bool ownRegular(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
 // The identity of a regular file (not followed through a link); nothing when there is none.
 std::optional<FileId> regularFile(const std::string& path)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return idOf(st);
 }
 
+// The file at path is this one, and the batch's user's own.
 bool isFile(const std::string& path, const FileId& id)
 {
-    const std::optional<FileId> there = regularFile(path);
-    return there && *there == id;
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && ownRegular(st) && idOf(st) == id;
 }
+
+// A folder as a message names it: the current directory by its whole path.
+std::string shownFolder(const std::string& folder) { return platform::WholePath(folder.empty() ? "." : folder); }
+
+// A new file refused for want of the right to make one in its folder.
+bool folderRefuses(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // A folder's entries made durable; a file system that cannot sync a folder has nothing to sync.
 int syncFolder(const std::string& folder)
@@ -134,8 +151,19 @@ int copyFile(const std::string& from, const std::string& to, unsigned mode, File
     return done;
 }
 
-std::optional<std::string> readSmallFile(const std::string& path, int& error)
+// The bytes of a small regular file, and its status; nothing, with error set, when it cannot be
+// read. It is opened only when it was a regular file a moment before, so that a device or a pipe
+// in its place is never opened, and read only when it still is one.
+std::optional<std::string> readSmallFile(const std::string& path, struct stat& st, int& error)
 {
+    if (::lstat(path.c_str(), &st) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return std::nullopt;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -143,7 +171,6 @@ std::optional<std::string> readSmallFile(const std::string& path, int& error)
     }
     std::string bytes;
     char chunk[4096];
-    struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
     if (ok && !S_ISREG(st.st_mode)) {
         ok = false;
@@ -184,7 +211,7 @@ bool abandoned(const std::string& path)
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool free = ::fstat(fd, &st) == 0 && ownRegular(st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
 }
@@ -201,15 +228,35 @@ class BatchFiles::FolderLock {
 public:
     ~FolderLock() { release(); }
 
-    // 0, or the error that kept the lock from being taken.
+    // What is at the lock's name when it is not a regular file: the lock cannot be taken there.
+    static constexpr int kNotRegular = -1;
+
+    // 0, kNotRegular, or the error that kept the lock from being taken. A folder, a named pipe,
+    // a device or a link at the lock's name is never opened (a pipe would block the batch), nor
+    // waited for.
     int acquire(const std::string& path, const BatchFiles& files)
     {
         for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
             int fd = -1;
+            bool notRegular = false;
             const int error = files.step(Step::kLock, path, [&] {
-                fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-                return fd < 0 ? -1 : 0;
+                struct stat st {};
+                const bool there = ::lstat(path.c_str(), &st) == 0;
+                if (!there || S_ISREG(st.st_mode)) {
+                    fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+                    if (fd < 0) return -1;
+                    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return 0;
+                    ::close(fd);
+                    fd = -1;
+                }
+                if (S_ISDIR(st.st_mode)) {
+                    errno = EISDIR;
+                    return -1;
+                }
+                notRegular = true;
+                return 0;
             });
+            if (notRegular) return kNotRegular;
             if (error != 0) return error;
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 int waited = errno == EWOULDBLOCK ? files.step(Step::kLockWait, path, [&] {
@@ -229,7 +276,9 @@ public:
                 held.st_ino == there.st_ino) {
                 fd_ = fd;
                 path_ = path;
-                note_ = platform::RemovedOnInterrupt(path);
+                // Another user's batch made this lock file, and its own removes it.
+                own_ = held.st_uid == ::geteuid();
+                if (own_) note_ = platform::RemovedOnInterrupt(path);
                 return 0;
             }
             ::close(fd);
@@ -241,7 +290,7 @@ public:
     {
         if (fd_ < 0) return;
         note_.reset();
-        ::unlink(path_.c_str());
+        if (own_) ::unlink(path_.c_str());
         ::close(fd_);
         fd_ = -1;
     }
@@ -249,6 +298,7 @@ public:
 private:
     int fd_ = -1;
     std::string path_;
+    bool own_ = false;
     platform::RemovedOnInterrupt note_;
 };
 
@@ -269,24 +319,49 @@ int BatchFiles::step(Step s, const std::string& path, const std::function<int()>
     return op() == 0 ? 0 : errno != 0 ? errno : EIO;
 }
 
-bool BatchFiles::note(std::size_t k, int error) { return note(k, platform::SystemReason(error)); }
+bool BatchFiles::note(std::size_t k, int error) { return note(names_[k], platform::SystemReason(error)); }
 
-bool BatchFiles::note(std::size_t k, const std::string& reason)
+bool BatchFiles::note(const std::string& name, const std::string& reason, bool folder)
 {
-    if (failed_ < 0) {
-        failed_ = static_cast<int>(k);
+    if (!failed_) {
+        failed_ = true;
+        failedName_ = name;
         reason_ = reason;
+        failedFolder_ = folder;
     }
     return false;
 }
 
 bool BatchFiles::fail(std::size_t k, int error) { return fail(k, platform::SystemReason(error)); }
 
-bool BatchFiles::fail(std::size_t k, const std::string& reason)
+bool BatchFiles::fail(std::size_t k, const std::string& reason) { return failOn(names_[k], reason); }
+
+bool BatchFiles::failOn(const std::string& name, int error) { return failOn(name, platform::SystemReason(error)); }
+
+bool BatchFiles::failOn(const std::string& name, const std::string& reason)
 {
-    note(k, reason);
+    note(name, reason);
     discard();
     return false;
+}
+
+bool BatchFiles::failInFolder(const std::string& folder, int error)
+{
+    note(shownFolder(folder), platform::SystemReason(error), true);
+    discard();
+    return false;
+}
+
+std::string BatchFiles::failedMessage() const
+{
+    return std::string("cannot write ") + (failedFolder_ ? "in " : "") + engine::printable(failedName_) + ": " + reason_;
+}
+
+void BatchFiles::notice(const std::string& record, std::uint64_t device, std::uint64_t inode, const std::string& why)
+{
+    const std::string line = "not acting on " + engine::printable(record) + ": " + why;
+    if (!notices_ || !noticed_.insert(std::to_string(device) + ":" + std::to_string(inode) + ":" + line).second) return;
+    notices_(line);
 }
 
 void BatchFiles::discard()
@@ -315,8 +390,14 @@ void BatchFiles::forget()
 
 bool BatchFiles::lockFolder(FolderLock& lock)
 {
-    const int error = lock.acquire(join(folder_, kLockName), *this);
-    return error == 0 || fail(0, error);
+    const std::string path = join(folder_, kLockName);
+    const int error = lock.acquire(path, *this);
+    if (error == 0) return true;
+    if (error == FolderLock::kNotRegular) return failOn(path, "not a regular file");
+    // No lock file yet, and the folder refuses to make one.
+    struct stat st {};
+    if (folderRefuses(error) && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return failInFolder(folder_, error);
+    return failOn(path, error);
 }
 
 void BatchFiles::Recover()
@@ -355,7 +436,7 @@ int BatchFiles::forward(const ReplaceRecord& record, std::size_t& at) const
     return 0;
 }
 
-bool BatchFiles::back(const ReplaceRecord& record) const
+bool BatchFiles::back(const ReplaceRecord& record, std::vector<std::size_t>* gone) const
 {
     // The new files not in place go first: a batch that dies while it puts the old ones back
     // leaves a replace that can only be undone, and the next batch undoes the rest.
@@ -375,6 +456,8 @@ bool BatchFiles::back(const ReplaceRecord& record) const
                 error = step(Step::kRemove, target, [&] { return ::unlink(target.c_str()); });
             else if (isFile(saved, e.savedFile))
                 error = step(Step::kRename, target, [&] { return ::rename(saved.c_str(), target.c_str()); });
+            else if (gone != nullptr)
+                gone->push_back(static_cast<std::size_t>(&e - record.entries.data()));
             if (error != 0) restored = false;
         }
     }
@@ -386,13 +469,15 @@ int BatchFiles::syncStep(const std::string& folder) const
     return step(Step::kSync, folder.empty() ? "." : folder, [&] { return syncFolder(folder); });
 }
 
-int BatchFiles::syncFolders(const ReplaceRecord& record) const
+int BatchFiles::syncFolders(const ReplaceRecord& record, std::string* failed) const
 {
     std::set<std::string> folders{folder_};
     for (const ReplaceRecord::Entry& e : record.entries) folders.insert(parentOf(inFolder(e.target)));
     for (const std::string& f : folders) {
         const int error = syncStep(f);
-        if (error != 0) return error;
+        if (error == 0) continue;
+        if (failed != nullptr) *failed = f;
+        return error;
     }
     return 0;
 }
@@ -416,13 +501,23 @@ int BatchFiles::recoverLocked(bool stale)
 {
     const std::string path = join(folder_, kRecordName);
     int error = 0;
-    const std::optional<std::string> bytes = readSmallFile(path, error);
-    if (!bytes && error != ENOENT) return error;
-    if (bytes) {
+    struct stat st {};
+    const std::optional<std::string> bytes = readSmallFile(path, st, error);
+    if (!bytes && error != ENOENT && error != EISDIR && error != EINVAL) return error;
+    if (!bytes && error != ENOENT) {
+        // A folder, a pipe, a device or a link in the record's place: no batch made it.
+        notice(path, st.st_dev, st.st_ino, "it is not a regular file");
+    } else if (bytes && st.st_uid != ::geteuid()) {
+        // Another user's record can name only what that user may write, and is theirs to finish.
+        notice(path, st.st_dev, st.st_ino, "it is another user's file");
+    } else if (bytes) {
         const std::optional<ReplaceRecord> record = DecodeReplaceRecord(*bytes);
+        std::optional<std::string> foreign;
         if (!record) {
             // Not a record this batch can trust: it names nothing to act on, and goes.
             step(Step::kRemove, path, [&] { return ::unlink(path.c_str()); });
+        } else if ((foreign = untrusted(*record))) {
+            notice(path, st.st_dev, st.st_ino, "it names " + engine::printable(*foreign) + ", which is not one of the batch's files");
         } else {
             // Forward when every new file is there, else, or when a rename fails, back.
             std::size_t at = 0;
@@ -435,6 +530,33 @@ int BatchFiles::recoverLocked(bool stale)
     }
     if (stale) removeStale();
     return 0;
+}
+
+int BatchFiles::recordedTarget(const std::string& path, std::string& recorded) const
+{
+    // A file in the output folder by its name, any other by its absolute path.
+    if (parentOf(path) == folder_) {
+        recorded = nameOf(path);
+        return 0;
+    }
+    std::error_code ec;
+    recorded = fs::absolute(path, ec).string();
+    return ec ? ec.value() : 0;
+}
+
+std::optional<std::string> BatchFiles::untrusted(const ReplaceRecord& record) const
+{
+    // What a batch of these three names records now: each name, and the file its link leads to.
+    std::set<std::string> ours;
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        std::string recorded;
+        if (recordedTarget(names_[k], recorded) == 0) ours.insert(recorded);
+        Target t;
+        if (resolve(k, t) == 0 && recordedTarget(t.path, recorded) == 0) ours.insert(recorded);
+    }
+    for (const ReplaceRecord::Entry& e : record.entries)
+        if (ours.count(e.target) == 0) return e.target;
+    return std::nullopt;
 }
 
 void BatchFiles::removeStale() const
@@ -461,8 +583,11 @@ void BatchFiles::removeStale() const
                 const std::string_view tail = name.substr(target.size() + 2);
                 const std::string path = join(folder, std::string(name));
                 // Saved old files no record names, the record's own temporaries (made only
-                // under the lock), and temporaries whose batch has died.
+                // under the lock), and temporaries whose batch has died; each a regular file of
+                // this user, as a batch of this user makes them.
                 const bool record = target == kRecordName;
+                struct stat st {};
+                if (::lstat(path.c_str(), &st) != 0 || !ownRegular(st)) continue;
                 if ((!record && numberedTail(tail, ".old")) ||
                     (numberedTail(tail, ".tmp") && (record || abandoned(path))))
                     gone.push_back(path);
@@ -514,7 +639,7 @@ bool BatchFiles::Open()
 {
     FolderLock lock;
     if (!lockFolder(lock)) return false;
-    if (const int error = recoverLocked(true)) return fail(0, error);
+    if (const int error = recoverLocked(true)) return failOn(join(folder_, kRecordName), error);
     if (!checkTargets(true)) return false;
     const long process = static_cast<long>(::getpid());
     for (std::size_t k = 0; k < targets_.size(); ++k) {
@@ -531,8 +656,13 @@ bool BatchFiles::Open()
                 break;
             }
             t.temporaryNote.reset();
+            // The file may be written, but its folder takes no new file beside it.
+            if (folderRefuses(error)) return failInFolder(parentOf(t.path), error);
             if (error != EEXIST || n + 1 == kNameAttempts) return fail(k, error);
         }
+        files_[k]->SetSyncStep([this, name = t.temporary](const std::function<int()>& sync) {
+            return step(Step::kFileSync, name, sync);
+        });
         // Held from now on, so that a batch clearing the leftovers of dead ones passes it by.
         if (!files_[k]->Lock() && !locksUnsupported(errno)) return fail(k, errno);
         if (t.existed && !files_[k]->SetMode(t.mode)) return fail(k, errno);
@@ -603,7 +733,7 @@ bool BatchFiles::Commit()
         const bool written = !streams_[k]->fail();
         if (!files_[k]->Finish() || !written) note(k, files_[k]->error() != 0 ? files_[k]->error() : EIO);
     }
-    if (failed_ >= 0) {
+    if (failed_) {
         discard();
         return false;
     }
@@ -611,7 +741,7 @@ bool BatchFiles::Commit()
     FolderLock lock;
     if (!lockFolder(lock)) return false;
     // A replace that a batch left unfinished is finished or undone first; this one comes after.
-    if (const int error = recoverLocked(false)) return fail(0, error);
+    if (const int error = recoverLocked(false)) return failOn(join(folder_, kRecordName), error);
     // The old files may have changed while the batch ran; test them again before touching any.
     if (!checkTargets(false)) return false;
     for (std::size_t k = 0; k < targets_.size(); ++k)
@@ -621,9 +751,8 @@ bool BatchFiles::Commit()
     record.process = static_cast<long>(::getpid());
     for (const Target& t : targets_) {
         ReplaceRecord::Entry e;
-        std::error_code ec;
-        e.target = parentOf(t.path) == folder_ ? nameOf(t.path) : fs::absolute(t.path, ec).string();
-        if (ec) return fail(static_cast<std::size_t>(&t - targets_.data()), ec.value());
+        if (const int error = recordedTarget(t.path, e.target))
+            return fail(static_cast<std::size_t>(&t - targets_.data()), error);
         e.temporaryNumber = t.number;
         const std::optional<FileId> id = regularFile(t.temporary);
         if (!id) return fail(static_cast<std::size_t>(&t - targets_.data()), ENOENT);
@@ -634,22 +763,28 @@ bool BatchFiles::Commit()
         record.entries.push_back(std::move(e));
     }
     // The temporaries and the saved files are on disk before the record that names them.
-    if (const int error = syncFolders(record)) return fail(0, error);
+    std::string folder;
+    if (const int error = syncFolders(record, &folder)) return failOn(shownFolder(folder), error);
 
     std::optional<platform::InterruptsHeld> held;
     if (const int error = writeRecord(record, held)) {
-        fail(0, error);
+        failOn(join(folder_, kRecordName), error);
         held.reset();
         return false;
     }
     std::size_t at = 0;
     const int error = forward(record, at);
     // A file that could not take its new one: those renamed already get their old ones back. When
-    // even that fails, the record stays, and with it the files it names, for the next batch.
-    if (error == 0 || back(record)) retire(record);
+    // even that fails, the record stays, and with it the files it names, for the next batch. An
+    // old file that someone removed meanwhile cannot be put back: its output keeps the new file.
+    std::vector<std::size_t> gone;
+    if (error == 0 || back(record, &gone)) retire(record);
     forget();
     held.reset();
-    return error == 0 || note(at, error);
+    if (error == 0) return true;
+    std::string reason = platform::SystemReason(error);
+    for (std::size_t k : gone) reason += "; " + names_[k] + " could not be put back: it holds this run's file";
+    return note(names_[at], reason);
 }
 
 }  // namespace kelvorn

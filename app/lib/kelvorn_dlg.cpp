@@ -45,9 +45,6 @@ std::unique_ptr<platform::OutputFile> KelvornDlg::NewOutputFile() { return std::
 
 namespace {
 
-// The first output file that failed, and the system's reason.
-std::string cannotWrite(const BatchFiles& out) { return "cannot write " + out.failedName() + ": " + out.failedReason(); }
-
 // The three output files, by the names the batch writes them under.
 BatchFiles batchFiles(BatchFiles::FileMaker maker = {})
 {
@@ -69,6 +66,7 @@ int runEngine(engine::AssignEngine& engine, const std::string& path, engine::Mes
     try {
         return engine.run(path, messages);
     } catch (const std::bad_alloc&) {
+        messages.write(engine::Stream::err, engine::out_of_memory(path));
         engine.results.assign(2, std::string());
         return 0;
     }
@@ -107,7 +105,9 @@ struct Worker {
 int KelvornDlg::OnAnalyze()
 {
     // A replace that a killed batch left half done is finished or undone first, whatever follows.
-    batchFiles().Recover();
+    BatchFiles out = batchFiles([this] { return NewOutputFile(); });
+    out.SetNoticeSink([this](const std::string& line) { Messages->write(engine::Stream::err, "kelvorn: " + line + "\n"); });
+    out.Recover();
     std::vector<std::string> files;
     const std::string folder = GetDlgItemText(kIdFolderEdit);
     int error = 0;
@@ -118,9 +118,8 @@ int KelvornDlg::OnAnalyze()
         return 0;
     }
 
-    BatchFiles out = batchFiles([this] { return NewOutputFile(); });
     if (!out.Open()) {
-        ErrorBox(cannotWrite(out));
+        ErrorBox(out.failedMessage());
         return 0;
     }
     std::ostream& bad = out.stream(BatchFiles::kBad);
@@ -191,7 +190,7 @@ int KelvornDlg::OnAnalyze()
 
     PairsLog.flush();
     if (!out.Commit()) {
-        ErrorBox(cannotWrite(out));
+        ErrorBox(out.failedMessage());
         return 0;
     }
     MessageBox(texts::kOk);

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,7 +134,14 @@ struct CommandSetting {
     int asUser = -1;   // the user id to run as (the test must be root then); -1: the test's own
     // Environment variables set (a value) or removed (none) for the child.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
-    enum class Output { captured, closed, full } output = Output::captured;   // full: /dev/full
+    // full: /dev/full; brokenPipe: a pipe whose reader has gone.
+    enum class Output { captured, closed, full, brokenPipe } output = Output::captured;
+    // Seconds after which the child is ended by SIGALRM (its status is then -1), so that a child
+    // that would wait forever fails its test instead of hanging it; 0 for none.
+    unsigned timeLimit = 0;
+    // The most bytes of address space the child may take (RLIMIT_AS), so that it runs out of
+    // memory; 0 for no limit.
+    std::size_t addressSpace = 0;
 };
 
 // Runs program with args in folder cwd, capturing both streams (standard output only when it is
@@ -141,8 +149,18 @@ struct CommandSetting {
 inline CommandResult runCommand(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
                                 const CommandSetting& setting)
 {
-    const fs::path outPath = cwd / ".cmd_stdout";
-    const fs::path errPath = cwd / ".cmd_stderr";
+    // The streams are caught in files of the temporary folder, made for the child's user, so
+    // that the folder it runs in may be one that takes no new file.
+    static int commands = 0;
+    const std::string stem = "kelvorn_cmd_" + std::to_string(::getpid()) + "_" + std::to_string(++commands);
+    const fs::path outPath = fs::temp_directory_path() / (stem + ".out");
+    const fs::path errPath = fs::temp_directory_path() / (stem + ".err");
+    for (const fs::path& p : {outPath, errPath}) {
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || (setting.asUser >= 0 && ::fchown(fd, static_cast<uid_t>(setting.asUser), static_cast<gid_t>(setting.asUser)) != 0))
+            ADD_FAILURE() << "cannot make " << p;
+        if (fd >= 0) ::close(fd);
+    }
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -162,6 +180,12 @@ inline CommandResult runCommand(const std::string& program, const std::vector<st
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
 
+    int pipeEnds[2] = {-1, -1};
+    if (setting.output == CommandSetting::Output::brokenPipe) {
+        // Its reader is closed before the child starts: every write to it fails.
+        if (::pipe(pipeEnds) != 0) ADD_FAILURE() << "no pipe";
+        ::close(pipeEnds[0]);
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int asUser = setting.asUser;
@@ -169,19 +193,24 @@ inline CommandResult runCommand(const std::string& program, const std::vector<st
                             ::setuid(static_cast<uid_t>(asUser)) != 0))
             ::_exit(125);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        const int o = setting.output == CommandSetting::Output::full
-                          ? ::open("/dev/full", O_WRONLY)
-                          : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int o = setting.output == CommandSetting::Output::full         ? ::open("/dev/full", O_WRONLY)
+                      : setting.output == CommandSetting::Output::brokenPipe ? pipeEnds[1]
+                                                                             : ::open(outPath.c_str(), O_WRONLY | O_TRUNC);
+        const int e = ::open(errPath.c_str(), O_WRONLY | O_TRUNC);
         if (o < 0 || e < 0) ::_exit(126);
         ::dup2(o, 1);
         ::dup2(e, 2);
         ::close(o);
         ::close(e);
         if (setting.output == CommandSetting::Output::closed) ::close(1);
+        const struct rlimit space = {setting.addressSpace, setting.addressSpace};
+        if (setting.addressSpace > 0 && ::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(124);
+        // A pending alarm outlives execve.
+        if (setting.timeLimit > 0) ::alarm(setting.timeLimit);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
+    if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
     CommandResult r;
     int wstatus = 0;
     if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);

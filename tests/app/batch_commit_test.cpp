@@ -12,12 +12,16 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +141,12 @@ TEST_F(Commit, TheStepsOfAReplace)
     EXPECT_EQ(steps[firstRename].second, kBadFileName);
     EXPECT_EQ(steps[lastRename].second, kPairsName);
     for (std::size_t k = recordRename + 1; k < firstRename; ++k) EXPECT_EQ(steps[k].first, Step::kSync);
+    // Each new file is on the disk before the record that names it.
+    std::vector<std::string> synced;
+    for (std::size_t k = 0; k < recordRename; ++k)
+        if (steps[k].first == Step::kFileSync) synced.push_back(steps[k].second);
+    ASSERT_EQ(synced.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(synced[k].rfind("." + kNames[k] + ".", 0), 0u) << synced[k];
     EXPECT_TRUE(readThreeFiles() == setOf("old"));
     expectNoLeftovers();
 }
@@ -410,22 +420,27 @@ TEST_F(Commit, ABatchCommittingDuringAnotherWaitsAndThenWinsWhole)
 // names a file of another shape, is refused and acts on nothing.
 TEST_F(Commit, ADamagedRecordActsOnNothing)
 {
-    // A victim file and a file shaped like a temporary of it: a sound record would put the one
-    // over the other.
-    std::ofstream("victim\nfile") << "victim\n";
-    std::ofstream(".victim\nfile.4242.0.tmp") << "intruder\n";
+    ReplaceRecord odd;
+    odd.process = 4242;
+    odd.entries.emplace_back().target = "odd\nname";
+    const std::optional<ReplaceRecord> oddBack = DecodeReplaceRecord(EncodeReplaceRecord(odd));
+    ASSERT_TRUE(oddBack);
+    EXPECT_EQ(oddBack->entries.at(0).target, "odd\nname");
+
+    // A file shaped like a temporary of Results.txt, held as a live batch holds its temporaries so
+    // that nothing but a record moves it: a sound record puts it over Results.txt.
+    const std::string temporary = ".Results.txt.4242.0.tmp";
+    std::ofstream(temporary) << "intruder\n";
+    const int held = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     struct stat st {};
-    ASSERT_EQ(::lstat(".victim\nfile.4242.0.tmp", &st), 0);
+    ASSERT_EQ(::lstat(temporary.c_str(), &st), 0);
     ReplaceRecord record;
     record.process = 4242;
-    ReplaceRecord::Entry e;
-    e.target = "victim\nfile";
+    ReplaceRecord::Entry& e = record.entries.emplace_back();
+    e.target = kResultsName;
     e.temporary = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    record.entries.push_back(e);
     const std::string sound = EncodeReplaceRecord(record);
-    const std::optional<ReplaceRecord> back = DecodeReplaceRecord(sound);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->entries.at(0).target, "victim\nfile");
 
     ReplaceRecord climbing = record;
     climbing.entries[0].target = "../victim";
@@ -433,6 +448,23 @@ TEST_F(Commit, ADamagedRecordActsOnNothing)
     twice.entries.push_back(record.entries[0]);
     std::string flipped = sound;
     flipped[30] ^= 1;
+    // One byte changed inside a field, the rest of the record whole: only the checksum tells. The
+    // record is made for a decoy that differs in that byte and acts on nothing, and the byte then
+    // changed to what would act.
+    const auto changedByte = [&](ReplaceRecord decoy, const std::string& actual, const std::string& faked) {
+        std::string bytes = EncodeReplaceRecord(decoy);
+        const std::size_t at = bytes.find(std::string(1, '\0') + faked + '\0');
+        if (at == std::string::npos || faked.size() != actual.size()) ADD_FAILURE() << "no field " << faked;
+        else bytes.replace(at + 1, faked.size(), actual);
+        return bytes;
+    };
+    ReplaceRecord otherName = record;
+    otherName.entries[0].target = "Results.txx";
+    std::string inode = std::to_string(e.temporary.inode);
+    std::string otherInode = inode;
+    otherInode.back() = otherInode.back() == '9' ? '8' : static_cast<char>(otherInode.back() + 1);
+    ReplaceRecord otherFile = record;
+    otherFile.entries[0].temporary.inode = std::stoull(otherInode);
     // The sound record comes last: it moves the temporary-shaped file.
     const struct {
         const char* what;
@@ -442,6 +474,8 @@ TEST_F(Commit, ADamagedRecordActsOnNothing)
         {"cut short", sound.substr(0, sound.size() - 3), false},
         {"a byte changed", flipped, false},
         {"a byte added", sound + "x", false},
+        {"a byte changed in a name", changedByte(otherName, kResultsName, "Results.txx"), false},
+        {"a byte changed in an inode", changedByte(otherFile, inode, otherInode), false},
         {"a path out of the folder", EncodeReplaceRecord(climbing), false},
         {"one target twice", EncodeReplaceRecord(twice), false},
         {"empty", "", false},
@@ -453,13 +487,209 @@ TEST_F(Commit, ADamagedRecordActsOnNothing)
         EXPECT_EQ(DecodeReplaceRecord(c.bytes).has_value(), c.acts);
         std::ofstream(".kelvorn.journal", std::ios::binary) << c.bytes;
         BatchFiles(kNames).Recover();
-        EXPECT_EQ(readFile("victim\nfile"), c.acts ? "intruder\n" : "victim\n");
-        EXPECT_EQ(fs::exists(".victim\nfile.4242.0.tmp"), !c.acts);
-        if (c.acts)
-            expectNoLeftovers({"victim\nfile"});
-        else
-            expectNoLeftovers({"victim\nfile", ".victim\nfile.4242.0.tmp"});
+        EXPECT_EQ(readFile(kResultsName), c.acts ? "intruder\n" : "old results\n");
+        EXPECT_EQ(fs::exists(temporary), !c.acts);
+        expectNoLeftovers(c.acts ? std::set<std::string>{} : std::set<std::string>{temporary});
     }
+    ::close(held);
+}
+
+// Everything in a folder tree: each entry with its kind, its bytes or where its link leads, and
+// its owner, so that a test sees that nothing was removed, renamed, truncated or written.
+std::map<std::string, std::string> treeOf(const fs::path& folder = ".")
+{
+    std::map<std::string, std::string> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        const std::string owner = " uid " + std::to_string(st.st_uid) + " inode " + std::to_string(st.st_ino);
+        if (entry.is_symlink()) tree[entry.path()] = "link to " + fs::read_symlink(entry.path()).string() + owner;
+        else if (entry.is_regular_file()) tree[entry.path()] = "file " + readFile(entry.path()) + owner;
+        else tree[entry.path()] = "other" + owner;
+    }
+    return tree;
+}
+
+// Makes the file at path another user's, where the test can (as root); false where it cannot.
+bool giveAway(const fs::path& path)
+{
+    return !permissionsApply() && ::lchown(path.c_str(), kNobody, kNobody) == 0;
+}
+
+// Records planted in the output folder, each shaped to make a recovering batch remove a file of
+// the user's (the undo of a replace removes a "new" file when its old one was recorded as absent):
+// none is acted on. The batch removes and renames nothing, says why once, and afterwards writes
+// the three files as usual.
+TEST_F(Commit, APlantedRecordIsNotActedOn)
+{
+    fs::create_directories("outside");
+    fs::create_directories("kept");
+    fs::create_directories("other");
+    const std::string thesis = fs::absolute("outside/thesis.tex");
+    const auto idOf = [](const std::string& path) {
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    };
+    // The record that would remove victim: it is "the new file, in place", with no old file
+    // recorded, and the second entry's new file is missing, so the replace can only be undone.
+    const auto planted = [&](const std::string& target, const std::string& victim) {
+        ReplaceRecord r;
+        r.process = 4242;
+        ReplaceRecord::Entry& first = r.entries.emplace_back();
+        first.target = target;
+        first.temporary = idOf(victim);
+        ReplaceRecord::Entry& second = r.entries.emplace_back();
+        second.target = kPairsName;
+        second.temporary = {1, 1};
+        return EncodeReplaceRecord(r);
+    };
+    const auto plantAs = [](const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const std::string notOurs = ", which is not one of the batch's files";
+    const struct {
+        const char* what;
+        std::function<std::string()> plant;   // returns the victim
+        bool anotherUser;
+        std::string why;
+    } cases[] = {
+        {"another user's record naming a file outside the folder",
+         [&] {
+             plantAs(".kelvorn.journal", planted(thesis, thesis));
+             return thesis;
+         },
+         true, "it is another user's file"},
+        {"another user's record naming only the outputs",
+         [&] {
+             plantAs(".kelvorn.journal", planted(kResultsName, kResultsName));
+             return std::string(kResultsName);
+         },
+         true, "it is another user's file"},
+        {"the user's own record naming an absolute path outside",
+         [&] {
+             plantAs(".kelvorn.journal", planted(thesis, thesis));
+             return thesis;
+         },
+         false, "it names " + thesis + notOurs},
+        {"the user's own record naming a bare name that is not an output",
+         [&] {
+             plantAs("notes.txt", "notes\n");
+             plantAs(".kelvorn.journal", planted("notes.txt", "notes.txt"));
+             return std::string("notes.txt");
+         },
+         false, "it names notes.txt" + notOurs},
+        {"a record naming an output through a link that now leads elsewhere",
+         [&] {
+             // Written when Results.txt led to kept/Results.txt; now it leads to other/.
+             writeFile("kept/Results.txt", "kept results\n");
+             writeFile("other/Results.txt", "other results\n");
+             fs::remove(kResultsName);
+             fs::create_symlink("other/Results.txt", kResultsName);
+             const std::string kept = fs::absolute("kept/Results.txt");
+             plantAs(".kelvorn.journal", planted(kept, kept));
+             return kept;
+         },
+         false, "it names " + std::string(fs::absolute("kept/Results.txt")) + notOurs},
+    };
+    bool skipped = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("outside/thesis.tex", "chapter one\n");
+        fs::remove(kResultsName);
+        writeSet(setOf("old"));
+        const std::string victim = c.plant();
+        if (c.anotherUser && !giveAway(".kelvorn.journal")) {
+            skipped = true;
+            fs::remove(".kelvorn.journal");
+            continue;
+        }
+        const std::map<std::string, std::string> before = treeOf();
+        std::vector<std::string> notices;
+        BatchFiles recovering(kNames);
+        recovering.SetNoticeSink([&](const std::string& line) { notices.push_back(line); });
+        recovering.Recover();
+        recovering.Recover();
+        EXPECT_EQ(treeOf(), before);
+        EXPECT_EQ(notices, std::vector<std::string>{"not acting on .kelvorn.journal: " + c.why});
+        ASSERT_TRUE(fs::exists(victim));
+
+        // A normal batch afterwards writes the three files; a victim that is not one of them is
+        // as it was.
+        const std::string victimBytes = readFile(victim);
+        EXPECT_TRUE(commitSet("next"));
+        EXPECT_TRUE(readThreeFiles() == setOf("next"));
+        if (victim != kResultsName) {
+            EXPECT_EQ(readFile(victim), victimBytes);
+        }
+        fs::remove("notes.txt");
+    }
+    if (skipped) GTEST_SKIP() << "the cases of another user's record need root (to hand the record to nobody)";
+}
+
+// What looks like a batch's leftover but cannot be this user's batch's: another user's files
+// with the batch's names, and a folder, a link or a pipe of such a name. All are kept.
+TEST_F(Commit, LookalikeLeftoversAreKept)
+{
+    std::ofstream("elsewhere") << "elsewhere\n";
+    ASSERT_EQ(::mkdir(".Results.txt.5.0.old", 0755), 0);
+    ASSERT_EQ(::symlink("elsewhere", ".Pairs.txt.5.0.old"), 0);
+    ASSERT_EQ(::symlink("elsewhere", ".Pairs.txt.5.1.tmp"), 0);
+    ASSERT_EQ(::mkfifo(".bad_file.txt.5.0.tmp", 0600), 0);
+    std::set<std::string> kept{"elsewhere", ".Results.txt.5.0.old", ".Pairs.txt.5.0.old", ".Pairs.txt.5.1.tmp",
+                               ".bad_file.txt.5.0.tmp"};
+    bool foreign = true;
+    for (const char* name : {".Results.txt.99.0.old", ".Pairs.txt.98.0.tmp", "..kelvorn.journal.97.0.tmp"}) {
+        std::ofstream(name) << "another user's\n";
+        foreign = giveAway(name) && foreign;
+        kept.insert(name);
+    }
+    const std::map<std::string, std::string> before = treeOf();
+    BatchFiles(kNames).Recover();
+    EXPECT_EQ(treeOf(), before);
+    EXPECT_TRUE(commitSet("next"));
+    EXPECT_TRUE(readThreeFiles() == setOf("next"));
+    expectNoLeftovers(kept);
+    if (!foreign) GTEST_SKIP() << "another user's leftovers need root (to hand them to nobody); the rest passed";
+}
+
+// A rename that fails, and then the rename that would put an old file back fails too: the record
+// stays, and with it the saved old files, and the next batch puts the old set back.
+TEST_F(Commit, AFailedUndoLeavesTheRecordForTheNextBatch)
+{
+    Plan plan;
+    plan.failAt = {lastRename, lastRename + 1};
+    StepLog log;
+    std::string message;
+    EXPECT_FALSE(commitSet("new", log.hook(plan), &message));
+    EXPECT_EQ(log.steps.at(lastRename + 1).first, Step::kRename);
+    EXPECT_TRUE(fs::exists(".kelvorn.journal"));
+    EXPECT_FALSE(readThreeFiles() == setOf("old"));
+    BatchFiles(kNames).Recover();
+    EXPECT_TRUE(readThreeFiles() == setOf("old"));
+    expectNoLeftovers();
+}
+
+// An old file that someone removed while it was kept cannot be put back when a later rename
+// fails: its output keeps this run's file, and the message says which.
+TEST_F(Commit, AnOldFileThatCannotBePutBackIsNamed)
+{
+    Plan plan;
+    plan.failAt = {lastRename};
+    StepLog probe;
+    std::string message;
+    EXPECT_FALSE(commitSet("new", [&](Step s, const std::string& path) {
+        if (probe.steps.size() == lastRename)
+            for (const std::string& name : folderEntries())
+                if (name.rfind(".Results.txt.", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".old")
+                    fs::remove(name);
+        return probe.hook(plan)(s, path);
+    }, &message));
+    EXPECT_EQ(message, "Pairs.txt: Input/output error; Results.txt could not be put back: it holds this run's file");
+    EXPECT_EQ(readFile(kResultsName), "new results\n");
+    EXPECT_EQ(readFile(kBadFileName), "old bad\n");
+    EXPECT_EQ(readFile(kPairsName), "old pairs\n");
+    expectNoLeftovers();
 }
 
 // SIGINT, SIGTERM and SIGHUP end a batch with 130, 143 and 129: before its record is on disk they

@@ -5,6 +5,7 @@
 // fills the disk stops at the file whose write was refused, and names the file refused first.
 #include "app/lib/batch_files.h"
 #include "app/lib/kelvorn_dlg.h"
+#include "app/lib/replace_record.h"
 
 #include "batch_support.h"
 
@@ -345,6 +346,98 @@ TEST_F(Replace, TwoNamesForOneFileAreRefused)
         EXPECT_EQ(readFile(kBadFileName), bad);
         fs::remove("T.txt");
     }
+}
+
+// The lock's name taken by something that is not a regular file, a named pipe that would block
+// whoever opens it or a folder: the batch ends at once, naming the lock file, with status 1 and
+// the earlier files as they were.
+TEST_F(Replace, ALockNameThatIsNotAFileEndsTheBatchAtOnce)
+{
+    const struct {
+        const char* what;
+        bool folder;
+        const char* message;
+    } cases[] = {
+        {"a named pipe", false, "cannot write .kelvorn.lock: not a regular file\n"},
+        {"a folder", true, "cannot write .kelvorn.lock: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder)
+            fs::create_directory(".kelvorn.lock");
+        else
+            ASSERT_EQ(::mkfifo(".kelvorn.lock", 0600), 0);
+        CommandSetting setting;
+        setting.timeLimit = 120;   // a batch that waits on the pipe is ended, and fails here
+        const CommandResult r = runCommand(KELVORN_BIN, {"analyze", "batch"}, dir(), setting);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_TRUE(readThreeFiles() == before);
+        EXPECT_EQ(fs::is_directory(".kelvorn.lock"), c.folder);
+        EXPECT_EQ(fs::is_fifo(".kelvorn.lock"), !c.folder);
+        fs::remove(".kelvorn.lock");
+        EXPECT_EQ(folderEntries(), entries);
+    }
+}
+
+// An output folder that takes no new file, while the three files in it could be written: the
+// folder is named, with or without a lock file left in it.
+TEST_F(Replace, AFolderThatTakesNoNewFileIsNamed)
+{
+    fs::create_directories("locked");
+    for (const char* name : {kBadFileName, kResultsName, kPairsName}) fs::copy_file(name, fs::path("locked") / name);
+    for (bool lockFileThere : {false, true}) {
+        SCOPED_TRACE(lockFileThere ? "a lock file in the folder" : "no lock file");
+        if (lockFileThere) std::ofstream("locked/.kelvorn.lock");
+        for (const char* name : {kBadFileName, kResultsName, kPairsName}) fs::permissions(fs::path("locked") / name, fs::perms::all);
+        giveToUser("locked");
+        const std::set<std::string> inside = folderEntries("locked");
+        fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        const CommandResult r = runCommandAsUser(KELVORN_BIN, {"analyze", "../batch"}, dir() / "locked");
+        fs::permissions("locked", fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "cannot write in " + fs::canonical("locked").string() + ": Permission denied\n");
+        EXPECT_TRUE(readThreeFiles("locked") == before);
+        EXPECT_EQ(folderEntries("locked"), inside);
+    }
+}
+
+// A standard output whose reader has gone (kelvorn analyze | true) is a write error like any other:
+// status 1 with its message, and the three files are written as they would be otherwise.
+TEST_F(Replace, AStandardOutputWithoutAReaderStillGetsTheFilesWritten)
+{
+    CommandSetting setting;
+    setting.output = CommandSetting::Output::brokenPipe;
+    const CommandResult piped = runCommand(KELVORN_BIN, {"analyze", "-j", "1", "batch"}, dir(), setting);
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err, "kelvorn: write error: Broken pipe\n");
+    const ThreeFiles written = readThreeFiles();
+    EXPECT_FALSE(written == before);
+    EXPECT_EQ(folderEntries(), entries);
+    const CommandResult plain = runCommand(KELVORN_BIN, {"analyze", "-j", "1", "batch"}, dir());
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_TRUE(readThreeFiles() == written);
+}
+
+// A record the batch will not act on is named once on the error stream, however often the batch
+// looks at it; the batch then goes on as if it were not there.
+TEST_F(Replace, ARecordThatIsNotActedOnIsNamedOnce)
+{
+    std::ofstream("notes.txt") << "notes\n";
+    ReplaceRecord record;
+    record.process = 4242;
+    record.entries.emplace_back().target = "notes.txt";
+    std::ofstream(".kelvorn.journal", std::ios::binary) << EncodeReplaceRecord(record);
+    const CommandResult r = runCommand(KELVORN_BIN, {"analyze", "batch"}, dir());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "kelvorn: not acting on .kelvorn.journal: it names notes.txt, which is not one of the batch's files\n");
+    EXPECT_EQ(readFile("notes.txt"), "notes\n");
+    EXPECT_FALSE(readThreeFiles() == before);
+    fs::remove("notes.txt");
+    EXPECT_EQ(folderEntries(), entries);
 }
 
 // A batch killed during its replace is finished (the record was on disk) or undone (it was not)
