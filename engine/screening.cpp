@@ -149,7 +149,7 @@ const char* file_assignment_problem(const Chain& chain, std::vector<Range>& rang
 
 int ignore_chain(Chain& chain, const char* reason, MessageSink& messages)
 {
-    messages.err("IGNORED %s %c ", printable(chain.file_name).c_str(), chain_id_display(chain.id));
+    messages.err("IGNORED %s %s ", printable(chain.file_name).c_str(), shown_chain_id(chain.id).c_str());
     messages.err("(%s)\n", reason);
     chain.valid = 0;
     return 0;
@@ -211,7 +211,8 @@ int check_chain(Chain& chain, const EngineOptions& options)
         }
     }
 
-    messages_of(options).err("ACCEPTED %s %c %4d %7.3f\n", printable(chain.file_name).c_str(), chain.id, n, chain.resolution);
+    messages_of(options).err("ACCEPTED %s %s %4d %7.3f\n", printable(chain.file_name).c_str(), printable(chain.id).c_str(), n,
+                             static_cast<double>(chain.resolution));
     return 1;
 }
 

@@ -1,11 +1,16 @@
 // The kelvorn-assign command run as a user runs it, in the fixture folder.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/assign_engine.h"
+#include "engine/messages.h"
 #include "engine_test_support.h"
 #include "scratch_folder.h"
 
@@ -29,6 +34,59 @@ Outcome run(const std::string& arguments, const std::string& stdout_redirect = "
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// kelvorn-assign started without a shell in a folder, its arguments passed as they are (any
+// bytes): the standard output goes to out_fd when one is given, else to a file that wait() reads
+// back, as it does the error stream. The standard input is the null device.
+class AssignProcess {
+public:
+    AssignProcess(const std::string& folder, const std::vector<std::string>& arguments, int out_fd = -1)
+        : out_path_(scratch("process_stdout")), err_path_(scratch("process_stderr"))
+    {
+        std::vector<char*> argv{const_cast<char*>(KELVORN_ASSIGN_BIN)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ != 0) return;
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = out_fd >= 0 ? out_fd : open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(folder.c_str()) != 0 || in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0)
+            _exit(127);
+        execv(KELVORN_ASSIGN_BIN, argv.data());
+        _exit(127);
+    }
+    pid_t pid() const { return pid_; }
+    // Waits for the process to end: its exit status (-1 when a signal ended it) and its streams.
+    Outcome wait()
+    {
+        int status = 0;
+        Outcome outcome;
+        if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+        outcome.out = read_file(out_path_);
+        outcome.err = read_file(err_path_);
+        std::remove(out_path_.c_str());
+        std::remove(err_path_.c_str());
+        return outcome;
+    }
+
+private:
+    std::string out_path_, err_path_;
+    pid_t pid_ = -1;
+};
+
+Outcome run_in(const std::string& folder, const std::vector<std::string>& arguments)
+{
+    return AssignProcess(folder, arguments).wait();
+}
+
+bool has_line_starting(const std::string& text, const std::string& start)
+{
+    for (const std::string& line : lines_of(text))
+        if (line.rfind(start, 0) == 0) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -387,4 +445,46 @@ TEST(AssignCommand, ValuesTooLongForTheirFieldsAreRefused)
         EXPECT_EQ(read_file(victim), "untouched\n") << row.message;
     }
     std::remove(victim.c_str());
+}
+
+// A file name with a line end in it and chain ids that are control bytes, through every output of
+// the command that carries them and through the messages that the batch replays: each is written
+// escaped, and each line stays one line.
+TEST(AssignCommand, OddNamesAndChainIdsAreWrittenEscaped)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    // The ATOM records of hen lysozyme's first twenty residues: residues 1-3 in a chain whose id is
+    // \x01 (too short to be assigned), the others in a chain whose id is a tab.
+    const std::string name = "a\nb.pdb";
+    {
+        std::istringstream in(read_file(std::string(KELVORN_TEST_DATA) + "/" + kProtein));
+        std::ofstream out(folder / name, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("ATOM  ", 0) != 0 || std::stoi(line.substr(22, 4)) > 20) continue;
+            line[21] = std::stoi(line.substr(22, 4)) <= 3 ? '\x01' : '\t';
+            out << line << '\n';
+        }
+    }
+    const Outcome report = run_in(folder.path(), {name});
+    const Outcome sequence = run_in(folder.path(), {"-q", name});
+    ASSERT_EQ(run_in(folder.path(), {"-mplot.mol", name}).status, 0);
+    const std::string plot = read_file(folder / "plot.mol");
+    kelvorn::engine::AssignEngine engine;
+    kelvorn::engine::BufferedSink batch;
+    engine.run(folder / name, batch);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string line_start;
+    } table[] = {
+        {"IGNORED line", report.err, "IGNORED a\\nb.pdb \\x01 (less than 5 residues)"},
+        {"IGNORED line of a batch run",  batch.text(kelvorn::engine::Stream::err),
+         "IGNORED " + kelvorn::engine::printable(folder / name) + " \\x01 (less than 5 residues)"},
+        {"CHN line", report.out, "CHN  a\\nb.pdb \\t "},
+        {"read mol line", plot, "read mol \"a\\nb.pdb\";"},
+        {"helix line", plot, "helix from \\t5 to \\t15;"},
+        {"FASTA header", sequence.out, ">a\\nb.pdb \\t  17 "},
+    };
+    for (const auto& row : table) EXPECT_TRUE(has_line_starting(row.text, row.line_start)) << row.what << ":\n" << row.text;
 }
