@@ -152,12 +152,13 @@ TEST(AssignCommand, RefusalsEndWithTheirStatusAndSayWhy)
         // Usage errors: the usage text, status 2.
         {"-b -b 1hel.pdb", 2, "All options must be unique", true, true},
         {"-h -h 1hel.pdb", 2, "All options must be unique", true, true},
-        {"-g 1hel.pdb", 2, "", true, true},
-        {"-i 1hel.pdb", 2, "", true, true},  // hidden, without -$
-        {"-tha-100 1hel.pdb", 2, "", true, true},
+        {"-g 1hel.pdb", 2, "kelvorn-assign: unknown option '-g'", true, true},
+        {"'-g\x01' 1hel.pdb", 2, "kelvorn-assign: unknown option '-g\\x01'", true, true},
+        {"-i 1hel.pdb", 2, "kelvorn-assign: option '-i' is taken only with -$", true, true},
+        {"-tha-100 1hel.pdb", 2, "kelvorn-assign: option '-tha-100' is taken only with -$", true, true},
         {"-$ -sxcnmapdxcnmapdxcnmap 1hel.pdb", 2, "", true, true},  // 20 stringent letters
-        {"-$ -pxFile 1hel.pdb", 2, "", true, true},
-        {"--1hel.pdb", 2, "", true, true},
+        {"-$ -pxFile 1hel.pdb", 2, "kelvorn-assign: unknown option '-pxFile'", true, true},
+        {"--1hel.pdb", 2, "kelvorn-assign: unknown option '--1hel.pdb'", true, true},
         {"", 2, "", true, true},  // no input file
         {"-o", 2, "", true, true},
         {"-$ -i", 2, "", true, true},
