@@ -33,6 +33,7 @@
 #include "engine/outputs.h"
 #include "engine/report.h"
 #include "engine/run_failure.h"
+#include "engine/screening.h"
 #include "platform/standard_streams.h"
 #include "platform/system_reason.h"
 
@@ -106,6 +107,13 @@ int assign(int argc, char** argv)
         const char* why = run->atoms.filtered_out ? "no chain selected in " : "no atom records in ";
         complain(why + printable(options.input_file));
         return 1;
+    }
+    // -c naming none of the chains: the report is still written, with no chain in it; an output
+    // that finishes the command would be empty.
+    const bool none_processed = !any_chain_processed(run->chains, options);
+    if (none_processed) {
+        complain("no chain selected in " + printable(options.input_file));
+        if (options.write_sequence || options.contact_order || options.ca_distances) return 1;
     }
     FILE* out = options.output_file[0] != '\0' ? open_or_die(options.output_file, "w", kCommand) : stdout;
     const int result = assign_chains(*run, results);

@@ -174,10 +174,22 @@ float pdb_assignment_fraction(const Chain& chain, int& helix, int& pi_helix, int
            static_cast<float>(chain.residue_count());
 }
 
+bool chain_processed(const Chain& chain, const EngineOptions& options)
+{
+    return options.process_chains[0] == '\0' || char_in_set(options.process_chains, chain_id_display(chain.id));
+}
+
+bool any_chain_processed(const ChainList& chains, const EngineOptions& options)
+{
+    for (const auto& chain : chains)
+        if (chain_processed(*chain, options)) return true;
+    return false;
+}
+
 int check_chain(Chain& chain, const EngineOptions& options)
 {
     auto ignore = [&](const char* reason) { return ignore_chain(chain, reason, messages_of(options)); };
-    if (options.process_chains[0] != '\0' && !char_in_set(options.process_chains, chain_id_display(chain.id))) {
+    if (!chain_processed(chain, options)) {
         chain.valid = 0;
         return 0;
     }

@@ -187,6 +187,10 @@ TEST(AssignCommand, RefusalsEndWithTheirStatusAndSayWhy)
         {"-rZ 1hel.pdb", 1, "kelvorn-assign: no chain selected in 1hel.pdb", false, true},
         {"-rZ -$ -w 1hel.pdb", 1, "kelvorn-assign: no chain selected in 1hel.pdb", false, true},
         {"-rZ reader_empty.pdb", 1, "kelvorn-assign: no atom records in reader_empty.pdb", false, true},
+        // -c naming none of the chains: the report is still written, without a chain.
+        {"-cZ 1hel.pdb", 1, "kelvorn-assign: no chain selected in 1hel.pdb", false, false},
+        {"-cZ -q 1hel.pdb", 1, "kelvorn-assign: no chain selected in 1hel.pdb", false, true},
+        {"-cZ -$ -k 1hel.pdb", 1, "kelvorn-assign: no chain selected in 1hel.pdb", false, true},
         // Help, and an empty -q (the standard output): status 0.
         {"--help", 0, "", false, false},
         {"-q 1hel.pdb", 0, "", false, false},
@@ -201,6 +205,9 @@ TEST(AssignCommand, RefusalsEndWithTheirStatusAndSayWhy)
         else EXPECT_EQ(outcome.err, line);
         EXPECT_EQ(outcome.out.empty(), row.out_empty) << outcome.out;
     }
+    // Chains that the screening rejects, every one, still reach the surface, which says that it
+    // has nothing to measure.
+    EXPECT_NE(run("-$ -sx 1hel.pdb").err.find("\nnsc_dclm: no surface atoms selected ...!\n"), std::string::npos);
     // -$ -i without an input file still shows the detailed lines; --help shows the usage.
     EXPECT_NE(run("-$ -i").err.find("  -z             Measure differences with PDB and DSSP\n"), std::string::npos);
     EXPECT_EQ(run("--help").out.rfind(kUsageStart, 0), 0u);
