@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -132,6 +133,9 @@ int assign(int argc, char** argv)
 int main(int argc, char** argv)
 {
     kelvorn::platform::ReserveStandardStreams();
+    // A standard output whose reader has gone fails its writes with EPIPE, which the end below
+    // reports, instead of ending the process before a report file is in place.
+    std::signal(SIGPIPE, SIG_IGN);
     int status = 1;
     try {
         status = assign(argc, argv);

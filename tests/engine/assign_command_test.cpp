@@ -496,3 +496,33 @@ TEST(AssignCommand, OddNamesAndChainIdsAreWrittenEscaped)
     };
     for (const auto& row : table) EXPECT_TRUE(has_line_starting(row.text, row.line_start)) << row.what << ":\n" << row.text;
 }
+
+// A standard output that is a pipe nobody reads: the command ends with the write error, and a
+// report that goes to a file is written whole all the same.
+TEST(AssignCommand, APipeWithoutReaderEndsWithAWriteError)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string report = folder / "report.txt";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    } table[] = {
+        {{kProtein}, 1, "kelvorn-assign: write error: Broken pipe\n"},
+        {{"-q", kProtein}, 1, "kelvorn-assign: write error: Broken pipe\n"},
+        {{"-f" + report, kProtein}, 0, ""},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.arguments.front());
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        close(ends[0]);
+        AssignProcess process(KELVORN_TEST_DATA, row.arguments, ends[1]);
+        close(ends[1]);
+        const Outcome outcome = process.wait();
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.err, row.err);
+    }
+    EXPECT_TRUE(read_file(report) == run(kProtein).out);
+}
