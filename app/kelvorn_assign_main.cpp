@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -35,6 +36,7 @@
 #include "engine/report.h"
 #include "engine/run_failure.h"
 #include "engine/screening.h"
+#include "platform/file_names.h"
 #include "platform/standard_streams.h"
 #include "platform/system_reason.h"
 
@@ -54,36 +56,68 @@ void write_failed(const char* name, int error)
     complain(std::string("write error: ") + (name != nullptr ? printable(name) + ": " : "") + kelvorn::platform::SystemReason(error));
 }
 
-// True when path names the file that input describes: the same device and inode, so through a
-// hard or a symbolic link too. A path that names nothing yet names no input.
-bool names_file(const char* path, const struct stat& input)
+// Where an option's name leads, for the checks before anything is opened.
+struct Reached {
+    bool known = false;    // the name was given and could be followed
+    bool regular = true;   // it leads to a regular file, or to nothing yet
+    kelvorn::platform::FilePlace place;
+};
+
+Reached reached(const char* name)
 {
-    struct stat named;
-    return stat(path, &named) == 0 && named.st_dev == input.st_dev && named.st_ino == input.st_ino;
+    Reached at;
+    if (name[0] == '\0' || kelvorn::platform::PlaceOf(name, at.place) != 0) return at;  // opening it tells why not
+    at.known = true;
+    struct stat st;
+    at.regular = stat(name, &st) != 0 || S_ISREG(st.st_mode);
+    return at;
 }
 
-// The checks on the input that come before any file is opened; false after their message.
-bool input_may_be_read(const EngineOptions& options)
+bool same_file(const Reached& a, const Reached& b)
+{
+    return a.known && b.known && kelvorn::platform::SamePlace(a.place, b.place);
+}
+
+// The checks on the files of the run that come before any file is opened; false after their
+// message. The input must not be a folder, and no output may name it. No output may name a file
+// that the run reads or another output: the one would spoil the other. A name that leads to
+// something other than a regular file (a device such as /dev/null, a pipe) spoils nothing there.
+bool files_may_be_used(const EngineOptions& options)
 {
     struct stat input;
-    if (stat(options.input_file, &input) != 0) return true;  // opening it tells why not
+    const bool input_exists = stat(options.input_file, &input) == 0;  // else opening it tells why not
     const std::string shown = printable(options.input_file);
-    if (S_ISDIR(input.st_mode)) {
+    if (input_exists && S_ISDIR(input.st_mode)) {
         complain(shown + " is a folder");
         return false;
     }
+    const Reached input_place = input_exists ? reached(options.input_file) : Reached{};
+    // The outputs first, then the other files that the run reads.
     const struct {
         const char* option;
         const char* path;
-    } outputs[] = {
-        {"-f", options.output_file},
-        {"-m", options.molscript_file},
-        {"-q", options.sequence_file},
+        bool output;
+    } files[] = {
+        {"-f", options.output_file, true},   {"-m", options.molscript_file, true},
+        {"-q", options.sequence_file, true}, {"-d", options.dssp_file, false},
+        {"-ph", options.helix_map_file, false}, {"-pe", options.sheet_map_file, false},
     };
-    for (const auto& output : outputs) {
-        if (output.path[0] != '\0' && names_file(output.path, input)) {
-            complain(std::string("option ") + output.option + " would write to the input file " + shown);
+    constexpr std::size_t kFiles = std::size(files);
+    Reached places[kFiles];
+    for (std::size_t i = 0; i < kFiles; ++i) places[i] = reached(files[i].path);
+    for (std::size_t i = 0; i < kFiles && files[i].output; ++i) {
+        if (same_file(places[i], input_place)) {
+            complain(std::string("option ") + files[i].option + " would write to the input file " + shown);
             return false;
+        }
+    }
+    for (std::size_t i = 0; i < kFiles && files[i].output; ++i) {
+        for (std::size_t j = i + 1; j < kFiles; ++j) {
+            if (places[i].regular && places[j].regular && same_file(places[i], places[j])) {
+                complain(std::string("options ") + files[i].option + " and " + files[j].option + " name the same file " +
+                         printable(files[i].path));
+                return false;
+            }
         }
     }
     return true;
@@ -99,7 +133,7 @@ int assign(int argc, char** argv)
     EngineOptions& options = run->options;
     parse_options(arguments, options);
     if (options.input_file[0] == '\0') print_usage(options);
-    if (!input_may_be_read(options)) return 1;
+    if (!files_may_be_used(options)) return 1;
     std::fclose(open_or_die(options.input_file, "r", kCommand));
 
     std::vector<std::string> results;

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,17 @@ private:
 Outcome run_in(const std::string& folder, const std::vector<std::string>& arguments)
 {
     return AssignProcess(folder, arguments).wait();
+}
+
+// Everything in a folder: each file's bytes, each link's target.
+std::map<std::string, std::string> folder_state(const std::string& folder)
+{
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        state[name] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry.path()).string() : read_file(entry.path());
+    }
+    return state;
 }
 
 bool has_line_starting(const std::string& text, const std::string& start)
@@ -251,6 +264,53 @@ TEST(AssignCommand, OutputsNamingTheInputFileAreRefused)
     const Outcome other = run("-f" + (folder / "report.txt") + " " + (folder / "soft.pdb"));
     EXPECT_EQ(other.status, 0) << other.err;
     EXPECT_TRUE(read_file(folder / "report.txt") == run(folder / "soft.pdb").out);
+}
+
+// An output that would spoil a file of the run: one that the run reads, or another output's. It is
+// refused before anything is opened, with status 1, and every file stays as it was, the names
+// through a link or a hard link, and the names of files not made yet, included. Outputs to devices
+// may share one.
+TEST(AssignCommand, OutputsThatWouldSpoilAFileOfTheRun)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string data = std::string(KELVORN_TEST_DATA) + "/";
+    std::ofstream(folder / "x.pdb", std::ios::binary) << read_file(data + kProtein);
+    std::ofstream(folder / "my.dssp", std::ios::binary) << read_file(data + "1hel.dssp");
+    std::ofstream(folder / "map.txt") << "a map\n";
+    std::ofstream(folder / "k.txt") << "keep\n";
+    ASSERT_EQ(symlink("my.dssp", (folder / "soft.dssp").c_str()), 0);
+    ASSERT_EQ(link((folder / "my.dssp").c_str(), (folder / "hard.dssp").c_str()), 0);
+    const auto before = folder_state(folder.path());
+    const auto same = [](const char* a, const char* b, const char* name) {
+        return std::string("kelvorn-assign: options ") + a + " and " + b + " name the same file " + name + "\n";
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    } table[] = {
+        {{"-$", "-fmy.dssp", "-dmy.dssp", "x.pdb"}, 1, same("-f", "-d", "my.dssp")},
+        {{"-$", "-mmy.dssp", "-dmy.dssp", "x.pdb"}, 1, same("-m", "-d", "my.dssp")},
+        {{"-$", "-qmy.dssp", "-dmy.dssp", "x.pdb"}, 1, same("-q", "-d", "my.dssp")},
+        {{"-$", "-z", "-dsoft.dssp", "-fhard.dssp", "x.pdb"}, 1, same("-f", "-d", "hard.dssp")},
+        {{"-$", "-fmap.txt", "-phmap.txt", "x.pdb"}, 1, same("-f", "-ph", "map.txt")},
+        {{"-$", "-pemap.txt", "-q./map.txt", "x.pdb"}, 1, same("-q", "-pe", "./map.txt")},
+        {{"-fs.txt", "-ms.txt", "x.pdb"}, 1, same("-f", "-m", "s.txt")},
+        {{"-q./s.txt", "-fs.txt", "x.pdb"}, 1, same("-f", "-q", "s.txt")},
+        {{"-msoft.dssp", "-qhard.dssp", "x.pdb"}, 1, same("-m", "-q", "soft.dssp")},
+        {{"-$", "-fnew.dssp", "-dnew.dssp", "x.pdb"}, 1, same("-f", "-d", "new.dssp")},
+        {{"-f/dev/null", "-m/dev/null", "-q/dev/null", "x.pdb"}, 0, ""},
+    };
+    for (const auto& row : table) {
+        std::string arguments;
+        for (const std::string& argument : row.arguments) arguments += " " + argument;
+        SCOPED_TRACE(arguments);
+        const Outcome outcome = run_in(folder.path(), row.arguments);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.err, row.err);
+        EXPECT_TRUE(folder_state(folder.path()) == before);
+    }
 }
 
 // Whatever cannot be written ends the command with status 1 and the system's reason: the standard
