@@ -4,24 +4,26 @@
 // output). The report goes to the standard output, or with -fFile to that file: the file's general
 // information, the secondary-structure summary, the location lines of helices, strands, turns and
 // disulfide bonds and the per-residue listing with torsions and accessible area; -h adds the
-// main-chain hydrogen bonds, -o keeps the summary only.
+// main-chain hydrogen bonds, -o keeps the summary only. An existing -f file stays as it was unless
+// the report is written; then the report replaces it whole (app/lib/report_file.h).
 //
 // Exit status:
 //   0  the report was written and the assignment succeeded; an output that finishes the command
 //      (-q, and the hidden -k and -w) was written; --help.
-//   1  the input file cannot be opened or read, is a folder, holds no atom record, or -r selects
-//      none of its chains (one line says which); no chain could be assigned, or the MolScript file
-//      of -m could not be written (the report is still written); -f, -m or -q names the input file
-//      itself, or an option value or the input file is too long for its field (nothing is opened
-//      then); a file or the standard output could not be written ("kelvorn-assign: write error:
-//      ..." with the system's reason); the engine's fatal conditions.
-//   2  a usage error: the usage text after an unknown, malformed or repeated option, a hidden
-//      option without -$, no input file or more than one; or a message alone for an empty file
-//      name or chain list, or a numeric value that is not a number.
+//   1  the input file cannot be opened or read, is a folder, holds no atom record, or -r or -c
+//      selects none of its chains (one line says which; after -c the report is still written); no
+//      chain could be assigned, or the MolScript file of -m could not be written (the report is
+//      still written); -f, -m or -q names the input file itself, a file that the run reads (-d,
+//      -ph, -pe) or another of them, or an option value or the input file is too long for its
+//      field (nothing is opened then); a file or the standard output could not be written
+//      ("kelvorn-assign: write error: ..." with the system's reason; SIGPIPE is ignored, so a
+//      closed pipe is one); the engine's fatal conditions.
+//   2  a usage error: the usage text after an unknown or hidden option (a line names it first),
+//      a malformed or repeated one, no input file or more than one; or a message alone for an
+//      empty file name or chain list, or a numeric value that is not a number.
+//   130, 143, 129  SIGINT, SIGTERM or SIGHUP ended it; the temporary of the -f report is removed.
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iterator>
@@ -30,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/report_file.h"
 #include "engine/assign_engine.h"
 #include "engine/options.h"
 #include "engine/outputs.h"
@@ -37,6 +40,7 @@
 #include "engine/run_failure.h"
 #include "engine/screening.h"
 #include "platform/file_names.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/standard_streams.h"
 #include "platform/system_reason.h"
 
@@ -145,19 +149,27 @@ int assign(int argc, char** argv)
     }
     // -c naming none of the chains: the report is still written, with no chain in it; an output
     // that finishes the command would be empty.
-    const bool none_processed = !any_chain_processed(run->chains, options);
-    if (none_processed) {
+    if (!any_chain_processed(run->chains, options)) {
         complain("no chain selected in " + printable(options.input_file));
         if (options.write_sequence || options.contact_order || options.ca_distances) return 1;
     }
-    FILE* out = options.output_file[0] != '\0' ? open_or_die(options.output_file, "w", kCommand) : stdout;
+    // The -f file is opened here, but it changes only when the report is written (ReportFile).
+    kelvorn::ReportFile report_file;
+    const bool to_file = options.output_file[0] != '\0';
+    if (to_file && report_file.Open(options.output_file) != 0) cannot_open(options.output_file, "w", kCommand);
     const int result = assign_chains(*run, results);
-    write_report(run->chains, run->hbonds, options, out);
-    if (out != stdout) {
-        if (const int error = close_written(out)) {
+    if (to_file) {
+        int error = report_file.Begin();
+        if (error == 0) {
+            write_report(run->chains, run->hbonds, options, report_file.stream());
+            error = report_file.Commit();
+        }
+        if (error != 0) {
             write_failed(options.output_file, error);
             return 1;
         }
+    } else {
+        write_report(run->chains, run->hbonds, options, stdout);
     }
     return result == 1 ? 0 : 1;
 }
@@ -170,6 +182,8 @@ int main(int argc, char** argv)
     // A standard output whose reader has gone fails its writes with EPIPE, which the end below
     // reports, instead of ending the process before a report file is in place.
     std::signal(SIGPIPE, SIG_IGN);
+    // An interrupt removes the temporary of the -f report.
+    kelvorn::platform::InstallInterruptCleanup();
     int status = 1;
     try {
         status = assign(argc, argv);

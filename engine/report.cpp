@@ -114,8 +114,13 @@ int has_assignment(const ChainList& chains, int chain_count)
 FILE* open_or_die(const char* path, const char* mode, const char* label)
 {
     FILE* file = std::fopen(path, mode);
-    if (file == nullptr) fatal_error("%s: can't open file %s mode %s\n", label, printable(path).c_str(), mode);
+    if (file == nullptr) cannot_open(path, mode, label);
     return file;
+}
+
+void cannot_open(const char* path, const char* mode, const char* label)
+{
+    fatal_error("%s: can't open file %s mode %s\n", label, printable(path).c_str(), mode);
 }
 
 void report_header(const ChainList& chains, FILE* file)

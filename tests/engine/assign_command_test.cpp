@@ -1,11 +1,16 @@
 // The kelvorn-assign command run as a user runs it, in the fixture folder.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -39,10 +44,13 @@ std::string first_line(const std::string& text) { return text.substr(0, text.fin
 
 // kelvorn-assign started without a shell in a folder, its arguments passed as they are (any
 // bytes): the standard output goes to out_fd when one is given, else to a file that wait() reads
-// back, as it does the error stream. The standard input is the null device.
+// back, as it does the error stream. The standard input is the null device. SIGINT, SIGTERM and
+// SIGHUP take their default action, whatever the test runs under; before_start, when given, runs
+// in the new process just before the command starts (a limit, another user).
 class AssignProcess {
 public:
-    AssignProcess(const std::string& folder, const std::vector<std::string>& arguments, int out_fd = -1)
+    AssignProcess(const std::string& folder, const std::vector<std::string>& arguments, int out_fd = -1,
+                  const std::function<void()>& before_start = {})
         : out_path_(scratch("process_stdout")), err_path_(scratch("process_stderr"))
     {
         std::vector<char*> argv{const_cast<char*>(KELVORN_ASSIGN_BIN)};
@@ -56,6 +64,8 @@ public:
         if (chdir(folder.c_str()) != 0 || in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
             dup2(err, 2) < 0)
             _exit(127);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+        if (before_start) before_start();
         execv(KELVORN_ASSIGN_BIN, argv.data());
         _exit(127);
     }
@@ -83,13 +93,14 @@ Outcome run_in(const std::string& folder, const std::vector<std::string>& argume
     return AssignProcess(folder, arguments).wait();
 }
 
-// Everything in a folder: each file's bytes, each link's target.
+// Everything in a folder: each file's bytes, each link's target, the other entries by name alone.
 std::map<std::string, std::string> folder_state(const std::string& folder)
 {
     std::map<std::string, std::string> state;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        state[name] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry.path()).string() : read_file(entry.path());
+        std::string& seen = state[entry.path().filename().string()];
+        if (entry.is_symlink()) seen = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file()) seen = read_file(entry.path());
     }
     return state;
 }
@@ -269,7 +280,7 @@ TEST(AssignCommand, OutputsNamingTheInputFileAreRefused)
 // An output that would spoil a file of the run: one that the run reads, or another output's. It is
 // refused before anything is opened, with status 1, and every file stays as it was, the names
 // through a link or a hard link, and the names of files not made yet, included. Outputs to devices
-// may share one.
+// may share one. A -f file that the run does not write its report to stays as it was too.
 TEST(AssignCommand, OutputsThatWouldSpoilAFileOfTheRun)
 {
     ScratchFolder folder;
@@ -301,6 +312,13 @@ TEST(AssignCommand, OutputsThatWouldSpoilAFileOfTheRun)
         {{"-msoft.dssp", "-qhard.dssp", "x.pdb"}, 1, same("-m", "-q", "soft.dssp")},
         {{"-$", "-fnew.dssp", "-dnew.dssp", "x.pdb"}, 1, same("-f", "-d", "new.dssp")},
         {{"-f/dev/null", "-m/dev/null", "-q/dev/null", "x.pdb"}, 0, ""},
+        // An existing -f file changes only when the report is written there.
+        {{"-fk.txt", "-q", "x.pdb"}, 0, ""},
+        {{"-fk.txt", "-$", "-w", "x.pdb"}, 0, ""},
+        {{"-fk.txt", "-$", "-k", "x.pdb"}, 0, ""},
+        {{"-fk.txt", "-$", "-z", "x.pdb"}, 1, "NODSSP Dssp file for x.pdb not found\n"},
+        {{"-fk.txt", "-$", "-phmap.txt", "x.pdb"}, 1, "Error reading PhiPsiMap file map.txt\n"},
+        {{"-fk.txt", "-cZ", "-q", "x.pdb"}, 1, "kelvorn-assign: no chain selected in x.pdb\n"},
     };
     for (const auto& row : table) {
         std::string arguments;
@@ -323,7 +341,7 @@ TEST(AssignCommand, WritesThatFailEndWithStatusOne)
     const std::string report = folder / "report.txt";
     const std::string full = "kelvorn-assign: write error: No space left on device\n";
     const std::string closed = "kelvorn-assign: write error: Bad file descriptor\n";
-    enum class Report { none, whole, empty };  // what the -f file holds afterwards
+    enum class Report { none, whole };  // what the -f file holds afterwards: nothing at all, or the report
     const struct {
         std::string arguments;
         std::string redirect;
@@ -340,8 +358,8 @@ TEST(AssignCommand, WritesThatFailEndWithStatusOne)
         {"-q " + kProtein, ">&-", 1, closed},
         {"-$ -w " + kProtein, ">&-", 1, closed},
         {"--help", ">&-", 1, closed},
-        // The sequence of -q goes to the closed output, not into the report file.
-        {"-q -f" + report + " " + kProtein, ">&-", 1, closed, Report::empty},
+        // The sequence of -q goes to the closed output, and no report file is made.
+        {"-q -f" + report + " " + kProtein, ">&-", 1, closed},
         // Nothing for the closed output: nothing lost.
         {"-f" + report + " " + kProtein, ">&-", 0, "", Report::whole},
         {"-g " + kProtein, ">/dev/full", 2, ""},  // the usage goes to the error stream
@@ -357,11 +375,8 @@ TEST(AssignCommand, WritesThatFailEndWithStatusOne)
         EXPECT_EQ(outcome.status, row.status);
         if (row.err.empty()) EXPECT_EQ(outcome.err.find("write error"), std::string::npos) << outcome.err;
         else EXPECT_EQ(outcome.err, row.err);
-        if (row.report == Report::whole) {
-            EXPECT_TRUE(read_file(report) == whole);
-        } else if (row.report == Report::empty) {
-            EXPECT_EQ(read_file(report), "");
-        }
+        if (row.report == Report::whole) EXPECT_TRUE(read_file(report) == whole);
+        else EXPECT_FALSE(std::filesystem::exists(report));
     }
     // A MolScript file that cannot be written still leaves the report.
     const Outcome molscript = run("-m/dev/full " + kProtein);
@@ -585,4 +600,108 @@ TEST(AssignCommand, APipeWithoutReaderEndsWithAWriteError)
         EXPECT_EQ(outcome.err, row.err);
     }
     EXPECT_TRUE(read_file(report) == run(kProtein).out);
+}
+
+// The report written over an existing file replaces it whole and keeps its permission bits; a
+// link to it stays a link, and its target is replaced. Nothing else is left in the folder.
+TEST(AssignCommand, AReportReplacesTheFileWhole)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string whole = run(kProtein).out;
+    const std::string old = std::string(whole.size() + 1000, 'o');  // longer than the report
+    std::ofstream(folder / kProtein, std::ios::binary) << read_file(std::string(KELVORN_TEST_DATA) + "/" + kProtein);
+    const struct {
+        const char* name;   // the -f name
+        const char* file;   // the file it leads to
+    } table[] = {{"report.txt", "report.txt"}, {"link.txt", "target.txt"}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        std::ofstream(folder / row.file, std::ios::binary) << old;
+        ASSERT_EQ(chmod((folder / row.file).c_str(), 0640), 0);
+        if (std::string(row.name) != row.file) {
+            ASSERT_EQ(symlink(row.file, (folder / row.name).c_str()), 0);
+        }
+        const auto before = folder_state(folder.path());
+        const Outcome outcome = run_in(folder.path(), {"-f" + std::string(row.name), kProtein});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        struct stat st {};
+        ASSERT_EQ(stat((folder / row.file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        auto expected = before;
+        expected[row.file] = whole;
+        EXPECT_TRUE(folder_state(folder.path()) == expected);
+    }
+}
+
+// A report that cannot be written whole (here a file-size limit) leaves the old file as it was,
+// and no temporary; so does a signal that ends the command while its temporary exists.
+TEST(AssignCommand, AReportNotWrittenWholeLeavesTheOldFile)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    std::ofstream(folder / "x.pdb", std::ios::binary) << read_file(std::string(KELVORN_TEST_DATA) + "/" + kProtein);
+    std::ofstream(folder / "report.txt") << "old\n";
+    const auto before = folder_state(folder.path());
+    {
+        SCOPED_TRACE("a file-size limit");
+        const Outcome outcome = AssignProcess(folder.path(), {"-freport.txt", "x.pdb"}, -1, [] {
+            const struct rlimit limit {4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN);
+        }).wait();
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "kelvorn-assign: write error: report.txt: File too large\n");
+        EXPECT_TRUE(folder_state(folder.path()) == before);
+    }
+    // The DSSP file of -d is a pipe: the command waits there, its temporary made, until the pipe
+    // has a writer.
+    ASSERT_EQ(mkfifo((folder / "wait.dssp").c_str(), 0600), 0);
+    const auto with_pipe = folder_state(folder.path());
+    const struct {
+        int signal;
+        int status;
+    } signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& row : signals) {
+        SCOPED_TRACE(row.signal);
+        AssignProcess process(folder.path(), {"-$", "-dwait.dssp", "-freport.txt", "x.pdb"});
+        const int writer = open((folder / "wait.dssp").c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        const std::string temporary = ".report.txt." + std::to_string(process.pid()) + ".0.tmp";
+        EXPECT_TRUE(std::filesystem::exists(folder / temporary));
+        kill(process.pid(), row.signal);
+        const Outcome outcome = process.wait();
+        close(writer);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_TRUE(folder_state(folder.path()) == with_pipe);
+    }
+}
+
+// Where the folder takes no new file but the file in it may be written, the report is written
+// into the file itself, which changes only when the report is written. The command runs as a user
+// without rights to the folder (root is refused nothing).
+TEST(AssignCommand, AFolderThatTakesNoTemporary)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string whole = run(kProtein).out;
+    std::ofstream(folder / kProtein, std::ios::binary) << read_file(std::string(KELVORN_TEST_DATA) + "/" + kProtein);
+    std::ofstream(folder / "report.txt") << std::string(whole.size() + 1000, 'o');
+    ASSERT_EQ(chmod((folder / "report.txt").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((folder / kProtein).c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    const auto another_user = [] {
+        if (geteuid() != 0) return;
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+    };
+    const auto before = folder_state(folder.path());
+    const Outcome sequence = AssignProcess(folder.path(), {"-freport.txt", "-q", kProtein}, -1, another_user).wait();
+    EXPECT_EQ(sequence.status, 0) << sequence.err;
+    EXPECT_TRUE(folder_state(folder.path()) == before);
+    const Outcome outcome = AssignProcess(folder.path(), {"-freport.txt", kProtein}, -1, another_user).wait();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    auto expected = before;
+    expected["report.txt"] = whole;
+    EXPECT_TRUE(folder_state(folder.path()) == expected);
+    chmod(folder.path().c_str(), 0755);
 }
