@@ -36,15 +36,21 @@ void ReportFile::discard()
 int ReportFile::Open(const std::string& name)
 {
     discard();
-    struct stat st {};
-    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const auto open_directly = [&] {
         way_ = Way::direct;
         file_ = std::fopen(name.c_str(), "w");
         return file_ != nullptr ? 0 : errno;
-    }
+    };
+    struct stat named {};
+    const bool name_exists = ::stat(name.c_str(), &named) == 0;
+    if (name_exists && !S_ISREG(named.st_mode)) return open_directly();
     if (const int error = platform::FollowLinks(name, target_)) return error;
+    struct stat st {};
     const bool existed = ::stat(target_.c_str(), &st) == 0;
     if (!existed && errno != ENOENT) return errno;
+    // A name that the system resolves past what its links say (/dev/stdout and /proc/self/fd/N
+    // name an open file) is written where the system takes it.
+    if (name_exists && (!existed || st.st_dev != named.st_dev || st.st_ino != named.st_ino)) return open_directly();
     // An existing file is replaced only where it could be written.
     if (existed && ::access(target_.c_str(), W_OK) != 0) return errno;
 

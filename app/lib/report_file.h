@@ -6,7 +6,8 @@
 //   file. Every way out before that removes it, and so does SIGINT, SIGTERM or SIGHUP where
 //   platform::InstallInterruptCleanup() is in force.
 // - A name that leads to something other than a regular file (a device such as /dev/stdout or
-//   /dev/null, a pipe) is written directly, as it is opened.
+//   /dev/null, a pipe), or that the system resolves past what its links say (/dev/stdout when
+//   the standard output is a file), is written directly, as it is opened.
 // - Where the folder refuses the temporary (EACCES, EPERM, EROFS) but the existing file may be
 //   written, the file itself is written: opened without truncation, and truncated only when the
 //   report begins.
