@@ -190,8 +190,9 @@ int assign_chains(RunRecords& run, std::vector<std::string>& results)
     drop_weak_duplicate_hbonds(run.hbonds, run.hbonds.count());
     assign_map_cells(chains, chain_count, options);
 
-    // Solvent-accessible area (on by default; feeds no assignment stage), where there is a chain.
-    if (options.area && chain_count > 0) {
+    // Solvent-accessible area (on by default; feeds no assignment stage), where there is a chain
+    // that -c leaves in.
+    if (options.area && chain_count > 0 && any_chain_processed(chains, options)) {
         const char* subject = run.warnings_name_input ? options.input_file : nullptr;
         if (run.unit_sphere) compute_residue_area(chains, *run.unit_sphere, messages_of(options), subject);
         else compute_residue_area(chains, messages_of(options), subject);

@@ -79,8 +79,8 @@ int run_pipeline(RunRecords& run, std::vector<std::string>& results);
 // results are then two empty strings and the run's result is 0.
 bool read_input(RunRecords& run, std::vector<std::string>& results);
 
-// Every step after reading; returns the run's result (1/0). A run without a chain does not reach
-// the surface: it has nothing to measure.
+// Every step after reading; returns the run's result (1/0). A run without a chain, or whose -c
+// names none of its chains, does not reach the surface: it has nothing to measure.
 int assign_chains(RunRecords& run, std::vector<std::string>& results);
 
 }  // namespace kelvorn::engine

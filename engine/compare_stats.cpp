@@ -308,12 +308,12 @@ void report_assignment_differences(const ChainList& chains, int chain_count, int
                      static_cast<double>(dssp_covered), static_cast<double>(engine_uncovered),
                      static_cast<double>(dssp_uncovered));
         std::fprintf(file,
-                     "%4d %4d %4d %4d | %4d %4d %4d %4d |%4d %4d %4d %4d |%4d %4d %4d %4d | %s%c %4d %4.2f | "
+                     "%4d %4d %4d %4d | %4d %4d %4d %4d |%4d %4d %4d %4d |%4d %4d %4d %4d | %s%s %4d %4.2f | "
                      "%5.3f %5.3f %5.3f",
                      engine_h.both, engine_h.neither, engine_h.compared_only, engine_h.reference_only, dssp_h.both,
                      dssp_h.neither, dssp_h.compared_only, dssp_h.reference_only, engine_e.both, engine_e.neither,
                      engine_e.compared_only, engine_e.reference_only, dssp_e.both, dssp_e.neither,
-                     dssp_e.compared_only, dssp_e.reference_only, printable(chain.file_name).c_str(), chain.id, n,
+                     dssp_e.compared_only, dssp_e.reference_only, printable(chain.file_name).c_str(), printable(chain.id).c_str(), n,
                      static_cast<double>(chain.resolution), static_cast<double>(given_all),
                      static_cast<double>(given_h), static_cast<double>(given_e));
         if (segments) {

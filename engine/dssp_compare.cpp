@@ -169,12 +169,13 @@ void compare_with_dssp(ChainList& chains, int chain_count, EngineOptions& option
         for (DsspChain& dssp : list)
             if (dssp.id == shown) { match = &dssp; break; }
         if (match == nullptr) {
-            messages_of(options).err("No DSSP chain corresponding to %s%c\n", printable(chain.file_name).c_str(), shown);
+            messages_of(options).err("No DSSP chain corresponding to %s%s\n", printable(chain.file_name).c_str(),
+                                     printable(shown).c_str());
             continue;
         }
         if (!align_dssp_chain(chain, *match))
-            fatal_error("PDBDSSPDIF Chain %s%c differs from %s%c\n", printable(match->file_name).c_str(), match->id,
-                        printable(chain.file_name).c_str(), shown);
+            fatal_error("PDBDSSPDIF Chain %s%s differs from %s%s\n", printable(match->file_name).c_str(),
+                        printable(match->id).c_str(), printable(chain.file_name).c_str(), printable(shown).c_str());
         for (int r = 0; r < chain.residue_count(); ++r) {
             ResidueProps& props = chain.residues[static_cast<std::size_t>(r)].props;
             props.dssp_letter = match->letters[static_cast<std::size_t>(r)];

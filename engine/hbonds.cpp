@@ -190,13 +190,15 @@ void register_bond(ChainList& chains, int chain_count, HBondTable& table, const 
     const int dci = find_chain(chains, chain_count, d.chain->id);
     const Chain& named = dci >= 0 ? *chains[dci] : *d.chain;
     if (dr.bonds.donor_count == kMaxBondSlots)
-        messages.err("Residue %s %s of chain %s%c is involved in %d hydrogen bonds (%d are allowed)\n",
-                     dr.name, dr.pdb_number, printable(named.file_name).c_str(), named.id, dr.bonds.donor_count, kMaxBondSlots);
+        messages.err("Residue %s %s of chain %s%s is involved in %d hydrogen bonds (%d are allowed)\n",
+                     dr.name, dr.pdb_number, printable(named.file_name).c_str(), printable(named.id).c_str(),
+                     dr.bonds.donor_count, kMaxBondSlots);
     else
         dr.bonds.donor_bonds[dr.bonds.donor_count++] = index;
     if (ar.bonds.acceptor_count == kMaxBondSlots)
-        messages.err("Residue %s %s of chain %s%c is involved in %d hydrogen bonds (%d are allowed)\n",
-                     ar.name, ar.pdb_number, printable(a.chain->file_name).c_str(), a.chain->id, ar.bonds.acceptor_count,
+        messages.err("Residue %s %s of chain %s%s is involved in %d hydrogen bonds (%d are allowed)\n",
+                     ar.name, ar.pdb_number, printable(a.chain->file_name).c_str(), printable(a.chain->id).c_str(),
+                     ar.bonds.acceptor_count,
                      kMaxBondSlots);
     else
         ar.bonds.acceptor_bonds[ar.bonds.acceptor_count++] = index;
@@ -343,7 +345,7 @@ private:
 void print_bond_side(MessageSink& messages, const Chain& chain, int residue)
 {
     const Residue& r = chain.residues[residue];
-    messages.out("%3s %4s %4d %c", r.name, r.pdb_number, residue, chain.id);
+    messages.out("%3s %4s %4d %s", r.name, r.pdb_number, residue, printable(chain.id).c_str());
 }
 
 }  // namespace

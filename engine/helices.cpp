@@ -70,7 +70,7 @@ void assign_helices(ChainList& chains, int chain_index, const HBondTable& table,
     }
 
     if (options.detailed_info) {
-        messages_of(options).out("%s%c\n", printable(chain.file_name).c_str(), chain.id);
+        messages_of(options).out("%s%s\n", printable(chain.file_name).c_str(), printable(chain.id).c_str());
         for (int i = 0; i + 4 < n; ++i) {
             if (!has_cells(i) || !has_cells(i + 4))
                 continue;

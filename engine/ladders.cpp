@@ -619,9 +619,9 @@ void fill_ladders(std::string& buffer_i, std::string& buffer_j, const ChainList&
                 next = current->neighbour2;
             if (!next || ++steps > count) {
                 if (antiparallel)
-                    messages_of(options).out("Cycle Anti%s%c i = %d \n", printable(ci.file_name).c_str(), ci.id, k);
+                    messages_of(options).out("Cycle Anti%s%s i = %d \n", printable(ci.file_name).c_str(), printable(ci.id).c_str(), k);
                 else if (next)
-                    messages_of(options).out("Cycle Para%s%c i = %d \n", printable(ci.file_name).c_str(), ci.id, k);
+                    messages_of(options).out("Cycle Para%s%s i = %d \n", printable(ci.file_name).c_str(), printable(ci.id).c_str(), k);
                 break;
             }
             previous = current;

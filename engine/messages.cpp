@@ -65,6 +65,8 @@ std::string printable(std::string_view text)
     return out;
 }
 
+std::string printable(char byte) { return printable(std::string_view(&byte, 1)); }
+
 void MessageSink::vprint(Stream stream, const char* format, std::va_list args)
 {
     char small[512];

@@ -25,6 +25,8 @@ std::string format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // written as \n, \r, \t or \xHH, a backslash as \\, every other byte as it is. A name without
 // such bytes comes back unchanged.
 std::string printable(std::string_view text);
+// One byte, a chain identifier say, as printable writes it.
+std::string printable(char byte);
 
 class MessageSink {
 public:

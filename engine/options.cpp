@@ -141,74 +141,78 @@ bool is_hidden_letter(char letter)
     return std::strchr("IZKWXYDBPTSLU", letter) != nullptr;
 }
 
-// Applies one option argument (it begins with '-'); false when the usage must be printed.
-bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& options)
+// What became of one option argument: taken, or refused with the usage text after a line that
+// names it (an unknown option, a hidden one without -$) or after none (too many -s letters).
+enum class Verdict { taken, unknown, hidden, malformed };
+
+// Applies one option argument (it begins with '-').
+Verdict apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& options)
 {
     const char letter = upper_at(arg, 1);
     const char* rest = rest_after(arg, 2);
-    if (letter != '\0' && is_hidden_letter(letter) && !hidden_allowed) return false;
+    if (letter != '\0' && is_hidden_letter(letter) && !hidden_allowed) return Verdict::hidden;
     switch (letter) {
     case 'M':
         store_name(options.molscript_file, rest, "Option -m", kFileName, options);
         options.molscript = 1;
-        return true;
+        return Verdict::taken;
     case 'O':
         options.summary_only = 1;
-        return true;
+        return Verdict::taken;
     case 'H':
         options.report_hbonds = 1;
-        return true;
+        return Verdict::taken;
     case 'R':
         store_name(options.read_chains, rest, "Option -r", kChainList, options);
-        return true;
+        return Verdict::taken;
     case 'C':
         store_name(options.process_chains, rest, "Option -c", kChainList, options);
-        return true;
+        return Verdict::taken;
     case 'F':
         store_name(options.output_file, rest, "Option -f", kFileName, options);
-        return true;
+        return Verdict::taken;
     case 'Q':
         store_value(options.sequence_file, rest, "Option -q", kFileName, options);
         options.write_sequence = 1;
-        return true;
+        return Verdict::taken;
     case '$':
-        return true;
+        return Verdict::taken;
     case 'I':
         options.detailed_info = 1;
-        return true;
+        return Verdict::taken;
     case 'Z':
         options.differences = 1;
-        return true;
+        return Verdict::taken;
     case 'K':
         options.contact_order = 1;
-        return true;
+        return Verdict::taken;
     case 'W':
         options.ca_distances = 1;
-        return true;
+        return Verdict::taken;
     case 'X':
         store_value(options.contact_first, rest, "Option -x", kResidueNumber, options);
-        return true;
+        return Verdict::taken;
     case 'Y':
         store_value(options.contact_last, rest, "Option -y", kResidueNumber, options);
-        return true;
+        return Verdict::taken;
     case 'D':
         store_name(options.dssp_file, rest, "Option -d", kFileName, options);
         options.dssp_comparison = 1;
-        return true;
+        return Verdict::taken;
     case 'B':
         options.file_assignment = 1;
-        return true;
+        return Verdict::taken;
     case 'P': {
         const char which = upper_at(arg, 2);
         if (which == 'H') {
             store_name(options.helix_map_file, rest_after(arg, 3), "Option -ph", kFileName, options);
-            return true;
+            return Verdict::taken;
         }
         if (which == 'E') {
             store_name(options.sheet_map_file, rest_after(arg, 3), "Option -pe", kFileName, options);
-            return true;
+            return Verdict::taken;
         }
-        return false;
+        return Verdict::unknown;
     }
     case 'T': {
         const char kind = upper_at(arg, 2);
@@ -219,7 +223,7 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
             case 'A': field = &options.helix_energy_threshold; break;
             case 'C': field = &options.helix_start_probability; break;
             case 'D': field = &options.helix_end_probability; break;
-            default: return false;
+            default: return Verdict::unknown;
             }
         } else if (kind == 'E') {
             switch (which) {
@@ -227,35 +231,48 @@ bool apply_option(const std::string& arg, bool hidden_allowed, EngineOptions& op
             case 'B': field = &options.parallel_threshold; break;
             case 'C': field = &options.sheet_threshold_c; break;
             case 'D': field = &options.sheet_threshold_d; break;
-            default: return false;
+            default: return Verdict::unknown;
             }
         } else {
-            return true;  // -t with another second letter is ignored
+            return Verdict::taken;  // -t with another second letter is ignored
         }
         const std::string option = "Option " + lowercase(arg.substr(0, 4));  // "Option -tha"
         *field = number_value(rest_after(arg, 4), option.c_str(), options);
-        return true;
+        return Verdict::taken;
     }
     case 'S':
         options.stringent = 1;
-        if (std::strlen(rest) > kMaxStringentLetters) return false;  // the usage, not a refusal
+        if (std::strlen(rest) > kMaxStringentLetters) return Verdict::malformed;
         store_value(options.stringent_letters, rest, "Option -s", "stringent letters", options);
-        return true;
+        return Verdict::taken;
     case 'L': {
         const char which = upper_at(arg, 2);
         if (which == 'L') options.max_length = integer_value(rest_after(arg, 3), "Option -ll", options);
         else if (which == 'G') options.min_length = integer_value(rest_after(arg, 3), "Option -lg", options);
-        return true;
+        return Verdict::taken;
     }
     case 'U': {
         const char which = upper_at(arg, 2);
         if (which == 'L') options.max_resolution = number_value(rest_after(arg, 3), "Option -ul", options);
         else if (which == 'G') options.min_resolution = number_value(rest_after(arg, 3), "Option -ug", options);
-        return true;
+        return Verdict::taken;
     }
     default:
-        return false;
+        return Verdict::unknown;
     }
+}
+
+// An option argument that was not taken: the line that names it, when there is one, then the
+// usage text.
+void refuse_option(Verdict verdict, const std::string& arg, const EngineOptions& options)
+{
+    if (verdict == Verdict::taken) return;
+    const std::string shown = "'" + printable(arg) + "'";
+    if (verdict == Verdict::unknown)
+        messages_of(options).write(Stream::err, "kelvorn-assign: unknown option " + shown + "\n");
+    else if (verdict == Verdict::hidden)
+        messages_of(options).write(Stream::err, "kelvorn-assign: option " + shown + " is taken only with -$\n");
+    print_usage(options);
 }
 
 }  // namespace
@@ -306,8 +323,8 @@ void parse_options(const std::vector<std::string>& arguments, EngineOptions& opt
             inputs.push_back(&arg);
         } else if (arg == kHelpOption) {
             help = true;
-        } else if (!apply_option(arg, hidden_allowed, options)) {
-            print_usage(options);
+        } else {
+            refuse_option(apply_option(arg, hidden_allowed, options), arg, options);
         }
     }
     if (options.differences) {

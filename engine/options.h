@@ -83,11 +83,13 @@ void default_options(EngineOptions& options);
 // Applies the argument list: entry 0 is the caller's input file (empty when the arguments name
 // it), options and the input file from entry 1 on. Returns with the options filled, or stops the
 // run (RunStopped) after a message:
-// - status 2 (usage errors): the usage text on the error stream after an unknown, malformed or
-//   repeated option ("All options must be unique"), a hidden option without "-$", more than one
-//   input file ("kelvorn-assign: more than one input file: A.pdb B.pdb"); or a message alone for
-//   an empty file name or chain list ("Option -f: no file name", "Option -r: no chain list") and
-//   for a numeric value that is not a number ("Option -tha: not a number: abc");
+// - status 2 (usage errors): the usage text on the error stream after an unknown option
+//   ("kelvorn-assign: unknown option '-g'"), a hidden option without "-$" ("kelvorn-assign:
+//   option '-i' is taken only with -$"), a malformed or repeated one ("All options must be
+//   unique"), more than one input file ("kelvorn-assign: more than one input file: A.pdb
+//   B.pdb"); or a message alone for an empty file name or chain list ("Option -f: no file
+//   name", "Option -r: no chain list") and for a numeric value that is not a number ("Option
+//   -tha: not a number: abc");
 // - status 0 for "--help": the usage text on the standard output;
 // - status 1 for a value that its field cannot hold whole (the input file or a file name beyond
 //   1024 characters, a chain list beyond 100, a residue number beyond 5), which is never cut:

@@ -80,7 +80,7 @@ bool write_molscript(const ChainList& chains, const EngineOptions& options)
         return false;
     }
     std::fputs("plot\n", out);
-    std::fprintf(out, "read mol \"%s\";\n", chains.empty() ? "" : chains[0]->file_name);
+    std::fprintf(out, "read mol \"%s\";\n", chains.empty() ? "" : printable(chains[0]->file_name).c_str());
     std::fputs("transform atom * by centre position in amino-acids\n", out);
     std::fputs("by rotation z  0.0\t\n", out);
     std::fputs("by rotation y -260.0\t\n", out);
@@ -90,6 +90,7 @@ bool write_molscript(const ChainList& chains, const EngineOptions& options)
     for (std::size_t c = 0; c < chains.size(); ++c) {
         const Chain& chain = *chains[c];
         if (!chain.valid) continue;
+        const std::string id = printable(chain.id);
         std::string letters = copy_assigned_letters(chains, static_cast<int>(c));
         for (char& letter : letters)
             if (letter != 'H' && letter != 'E') letter = 'C';
@@ -100,7 +101,7 @@ bool write_molscript(const ChainList& chains, const EngineOptions& options)
             for (LetterRun run : runs) {
                 // Consecutive elements share their boundary residue.
                 if (run.last != n - 1) ++run.last;
-                std::fprintf(out, "%s from %c%s to %c%s;\n", kind.kind, chain.id, number_text(chain, run.first), chain.id,
+                std::fprintf(out, "%s from %s%s to %s%s;\n", kind.kind, id.c_str(), number_text(chain, run.first), id.c_str(),
                              number_text(chain, run.last));
             }
         }
@@ -121,7 +122,7 @@ void write_sequence_file(const ChainList& chains, const EngineOptions& options)
     for (const auto& chain_ptr : chains) {
         const Chain& chain = *chain_ptr;
         if (!chain.valid) continue;
-        text += format(">%s %c  %d %7.3f\n", printable(chain.file_name).c_str(), chain_id_display(chain.id), chain.residue_count(),
+        text += format(">%s %s  %d %7.3f\n", printable(chain.file_name).c_str(), shown_chain_id(chain.id).c_str(), chain.residue_count(),
                        static_cast<double>(chain.resolution));
         for (int i = 0; i < chain.residue_count(); ++i) {
             if (i > 0 && i % kSequenceLineWidth == 0) text += '\n';
@@ -157,8 +158,8 @@ void print_ca_distances(const ChainList& chains, const EngineOptions& options)
                     int ca_b = -1;
                     if (!find_atom(*chain_j, b, "CA", ca_b)) continue;
                     const Residue& rb = chain_j->residues[static_cast<std::size_t>(b)];
-                    messages.out("%c %d <-> %c %d : %7.3f\n", chain_id_display(chain_i->id), a,
-                                chain_id_display(chain_j->id), b,
+                    messages.out("%s %d <-> %s %d : %7.3f\n", shown_chain_id(chain_i->id).c_str(), a,
+                                shown_chain_id(chain_j->id).c_str(), b,
                                 static_cast<double>(distance(ra.coordinates[ca_a], rb.coordinates[ca_b])));
                 }
             }
@@ -202,19 +203,19 @@ void print_contact_order(const ChainList& chains, const EngineOptions& options)
         const char* first_text = number_text(chain, 0);
         if (options.contact_first[0] != '\0') {
             if (!find_residue(chain, options.contact_first, first))
-                fatal_error("Residue %s does not exist in %s chain %c\n", options.contact_first, chain.pdb_code,
-                            chain_id_display(chain.id));
+                fatal_error("Residue %s does not exist in %s chain %s\n", options.contact_first, chain.pdb_code,
+                            shown_chain_id(chain.id).c_str());
             first_text = options.contact_first;
         }
         int end = chain.residue_count();
         const char* end_text = number_text(chain, end - 1);
         if (options.contact_last[0] != '\0') {
             if (!find_residue(chain, options.contact_last, end))
-                fatal_error("Residue %s does not exist in %s chain %c\n", options.contact_last, chain.pdb_code,
-                            chain_id_display(chain.id));
+                fatal_error("Residue %s does not exist in %s chain %s\n", options.contact_last, chain.pdb_code,
+                            shown_chain_id(chain.id).c_str());
             end_text = options.contact_last;
         }
-        messages_of(options).out("%s %c %d ( %s ) %d ( %s ) %5.1f\n", chain.pdb_code, chain_id_display(chain.id), first, first_text,
+        messages_of(options).out("%s %s %d ( %s ) %d ( %s ) %5.1f\n", chain.pdb_code, shown_chain_id(chain.id).c_str(), first, first_text,
                     end - 1, end_text, contact_order(chain, first, end));
     }
     end_run(0);

@@ -15,9 +15,9 @@ namespace {
 constexpr const char* kNoResidueYet = "XXXX";
 constexpr const char* kNoCoordinatesMessage = "File %s has no coordinates\n";
 constexpr const char* kNoTemperatureMessage = "File %s has no temperature factor\n";
-constexpr const char* kTooManyAtomsMessage = "File %s has too many atoms in residue %s %s %c\n";
+constexpr const char* kTooManyAtomsMessage = "File %s has too many atoms in residue %s %s %s\n";
 constexpr const char* kTooManyChainsMessage = "File %s has too many chains\n";
-constexpr const char* kTooManyResiduesMessage = "File %s has too many residues in chain %c\n";
+constexpr const char* kTooManyResiduesMessage = "File %s has too many residues in chain %s\n";
 
 // The character in a 1-based column; a column beyond the end of the line reads as '\0'.
 char column(const PdbLine& line, int col)
@@ -310,7 +310,8 @@ int read_atom_record(const PdbLine& line, ChainList& chains, const EngineOptions
             chain.residues.back() = Residue{};
         } else {
             if (chain.residue_count() >= kMaxResidues) {
-                return warn(messages_of(options), 0, kTooManyResiduesMessage, printable(options.input_file).c_str(), chain.id);
+                return warn(messages_of(options), 0, kTooManyResiduesMessage, printable(options.input_file).c_str(),
+                            printable(chain.id).c_str());
             }
             chain.residues.emplace_back();
         }
@@ -333,7 +334,8 @@ int read_atom_record(const PdbLine& line, ChainList& chains, const EngineOptions
     residue.atom_count++;
     state.atoms.taken = true;
     if (residue.atom_count > kMaxReadAtoms) {
-        return warn(messages_of(options), 0, kTooManyAtomsMessage, printable(options.input_file).c_str(), residue.name, residue.pdb_number, chain.id);
+        return warn(messages_of(options), 0, kTooManyAtomsMessage, printable(options.input_file).c_str(), residue.name,
+                    residue.pdb_number, printable(chain.id).c_str());
     }
     return 1;
 }

@@ -150,6 +150,8 @@ char chain_id_display(char id)
     return id == ' ' ? '-' : id;
 }
 
+std::string shown_chain_id(char id) { return printable(chain_id_display(id)); }
+
 bool char_in_set(const char* set, char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);

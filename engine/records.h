@@ -327,6 +327,8 @@ int find_chain(const ChainList& chains, int chain_count, char id);
 bool is_hydrogen_name(const char* atom_name);
 // '-' for a blank id, else the id itself.
 char chain_id_display(char id);
+// The displayed id as a line of the report or a message carries it: a control byte escaped.
+std::string shown_chain_id(char id);
 // True when c, its upper-case or its lower-case form occurs in set.
 bool char_in_set(const char* set, char c);
 int is_standard_atom(const char* name);

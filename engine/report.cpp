@@ -21,12 +21,21 @@ int usable_count(const ChainList& chains, int chain_count)
 
 const char* const kHeadingRem = "REM";
 
+// The part of a file name that a CHN line has room for: its first 40 bytes, then escaped, so that
+// an escape is never cut in two.
+constexpr std::size_t kShownNameBytes = 40;
+
+std::string shown_name_start(const char* name)
+{
+    return printable(std::string_view(name, strnlen(name, kShownNameBytes)));
+}
+
 // One side of a hydrogen bond as the listing shows it: the partner residue and the bond's values.
 std::string bond_partner(const HBond& bond, const Chain* chain, int residue)
 {
     if (chain == nullptr || residue < 0 || residue >= chain->residue_count()) return std::string();
     const Residue& r = chain->residues[static_cast<std::size_t>(residue)];
-    return format("%4s %c %4s %4d %4.1f %6.1f %6.1f %6.1f %6.1f ", r.name, chain_id_display(chain->id), r.pdb_number,
+    return format("%4s %s %4s %4d %4.1f %6.1f %6.1f %6.1f %6.1f ", r.name, shown_chain_id(chain->id).c_str(), r.pdb_number,
                   residue, static_cast<double>(bond.donor_acceptor_distance), static_cast<double>(bond.acceptor_angle),
                   static_cast<double>(bond.donor_angle), static_cast<double>(bond.donor_plane_angle),
                   static_cast<double>(bond.acceptor_plane_angle));
@@ -105,8 +114,13 @@ int has_assignment(const ChainList& chains, int chain_count)
 FILE* open_or_die(const char* path, const char* mode, const char* label)
 {
     FILE* file = std::fopen(path, mode);
-    if (file == nullptr) fatal_error("%s: can't open file %s mode %s\n", label, printable(path).c_str(), mode);
+    if (file == nullptr) cannot_open(path, mode, label);
     return file;
+}
+
+void cannot_open(const char* path, const char* mode, const char* label)
+{
+    fatal_error("%s: can't open file %s mode %s\n", label, printable(path).c_str(), mode);
 }
 
 void report_header(const ChainList& chains, FILE* file)
@@ -138,7 +152,7 @@ void report_summary(const ChainList& chains, int chain_count, FILE* file)
         const Chain& chain = chain_at(chains, c);
         if (!chain.valid) continue;
         print_report_line(tmpl, kHeadingRem, file);
-        print_report_line(tmpl, format("CHN  %.40s %c", chain.file_name, chain_id_display(chain.id)), file);
+        print_report_line(tmpl, "CHN  " + shown_name_start(chain.file_name) + " " + shown_chain_id(chain.id), file);
         const int n = chain.residue_count();
         for (int first = 0; first < n; first += kSummaryBlock) {
             const int size = n - first < kSummaryBlock ? n - first : kSummaryBlock;
@@ -178,12 +192,12 @@ void report_runs(const ChainList& chains, int chain_count, FILE* file)
             if (!chain.valid) continue;
             const std::string letters = copy_assigned_letters(chains, c);
             find_runs(letters.data(), static_cast<int>(letters.size()), letter, runs);
-            const char id = chain_id_display(chain.id);
+            const std::string id = shown_chain_id(chain.id);
             for (const LetterRun& run : runs) {
                 const Residue& a = chain.residues[static_cast<std::size_t>(run.first)];
                 const Residue& b = chain.residues[static_cast<std::size_t>(run.last)];
-                print_report_line(tmpl, format("LOC  %-10s   %3s  %4s %c      %3s   %4s %c", structure_name(letter), a.name,
-                                               a.pdb_number, id, b.name, b.pdb_number, id),
+                print_report_line(tmpl, format("LOC  %-10s   %3s  %4s %s      %3s   %4s %s", structure_name(letter), a.name,
+                                               a.pdb_number, id.c_str(), b.name, b.pdb_number, id.c_str()),
                                   file);
             }
         }
@@ -201,10 +215,11 @@ void report_turns(const ChainList& chains, int chain_count, FILE* file)
     for (int c = 0; c < usable_count(chains, chain_count); ++c) {
         const Chain& chain = chain_at(chains, c);
         if (!chain.valid) continue;
-        const char id = chain_id_display(chain.id);
+        const std::string id = shown_chain_id(chain.id);
         for (const TurnRecord& turn : chain.assigned_turns)
-            print_report_line(tmpl, format("LOC  %-11s  %3s  %4s %c      %3s   %4s %c", structure_name(turn.turn_code),
-                                           turn.first_name, turn.first_number, id, turn.last_name, turn.last_number, id),
+            print_report_line(tmpl, format("LOC  %-11s  %3s  %4s %s      %3s   %4s %s", structure_name(turn.turn_code),
+                                           turn.first_name, turn.first_number, id.c_str(), turn.last_name, turn.last_number,
+                                           id.c_str()),
                               file);
     }
 }
@@ -215,9 +230,9 @@ void report_disulfides(const ChainList& chains, FILE* file)
     ReportTemplate tmpl;
     report_line_template(tmpl, chains);
     for (const DisulfideRecord& ss : chains[0]->disulfides)
-        print_report_line(tmpl, format("LOC  Disulfide    CYS  %4s %c      CYS   %4s %c         ", ss.first_number,
-                                       chain_id_display(ss.first_chain), ss.last_number,
-                                       chain_id_display(ss.last_chain)) +
+        print_report_line(tmpl, format("LOC  Disulfide    CYS  %4s %s      CYS   %4s %s         ", ss.first_number,
+                                       shown_chain_id(ss.first_chain).c_str(), ss.last_number,
+                                       shown_chain_id(ss.last_chain).c_str()) +
                                     (ss.source == 1 ? "   PDB" : "ENGINE"),
                           file);
 }
@@ -234,23 +249,25 @@ void report_detailed(const ChainList& chains, int chain_count, FILE* file, const
     for (int c = 0; c < usable_count(chains, chain_count); ++c) {
         const Chain& chain = chain_at(chains, c);
         if (!chain.valid) continue;
+        const std::string id = shown_chain_id(chain.id);
+        // Columns 26-28 (1-based) take the file's letter, 28-30 the DSSP letter; an escaped chain
+        // id moves them to the right.
+        const std::size_t at = 25 + id.size() - 1;
         for (int j = 0; j < chain.residue_count(); ++j) {
             const Residue& r = chain.residues[static_cast<std::size_t>(j)];
             const ResidueProps& p = r.props;
-            std::string line = format("ASG  %3s %c %4s %4d    %c   %11s   %7.2f   %7.2f   %7.1f", r.name,
-                                      chain_id_display(chain.id), r.pdb_number, j + 1, p.assigned_letter,
-                                      structure_name(p.assigned_letter), static_cast<double>(p.phi),
-                                      static_cast<double>(p.psi), static_cast<double>(p.area));
-            // Columns 26-28 (1-based) take the file's letter, 28-30 the DSSP letter.
-            if (options.file_assignment && line.size() >= 28) {
-                line[25] = ' ';
-                line[26] = p.file_given_letter;
-                line[27] = ' ';
+            std::string line = format("ASG  %3s %s %4s %4d    %c   %11s   %7.2f   %7.2f   %7.1f", r.name, id.c_str(),
+                                      r.pdb_number, j + 1, p.assigned_letter, structure_name(p.assigned_letter),
+                                      static_cast<double>(p.phi), static_cast<double>(p.psi), static_cast<double>(p.area));
+            if (options.file_assignment && line.size() >= at + 3) {
+                line[at] = ' ';
+                line[at + 1] = p.file_given_letter;
+                line[at + 2] = ' ';
             }
-            if (options.dssp_comparison && line.size() >= 30) {
-                line[27] = ' ';
-                line[28] = p.dssp_letter;
-                line[29] = ' ';
+            if (options.dssp_comparison && line.size() >= at + 5) {
+                line[at + 2] = ' ';
+                line[at + 3] = p.dssp_letter;
+                line[at + 4] = ' ';
                 line += format(" %6.1f ", static_cast<double>(p.dssp_area));
             }
             print_report_line(tmpl, line, file);
@@ -277,8 +294,9 @@ void report_hydrogen_bonds(const ChainList& chains, int chain_count, const HBond
     for (int c = 0; c < n; ++c) {
         const Chain& chain = chain_at(chains, c);
         if (!chain.valid) continue;
-        print_report_line(tmpl, format("HBC  %-6d  %s %c %4d", chain.angular_bond_counts[kAngularIntraChain],
-                                       chain.file_name, chain_id_display(chain.id), chain.residue_count()),
+        print_report_line(tmpl, format("HBC  %-6d  %s %s %4d", chain.angular_bond_counts[kAngularIntraChain],
+                                       printable(chain.file_name).c_str(), shown_chain_id(chain.id).c_str(),
+                                       chain.residue_count()),
                           file);
     }
     print_report_line(tmpl, kHeadingRem, file);
@@ -290,21 +308,21 @@ void report_hydrogen_bonds(const ChainList& chains, int chain_count, const HBond
     for (int c = 0; c < n; ++c) {
         const Chain& chain = chain_at(chains, c);
         if (!chain.valid) continue;
-        const char id = chain_id_display(chain.id);
+        const std::string id = shown_chain_id(chain.id);
         for (int j = 0; j < chain.residue_count(); ++j) {
             const Residue& r = chain.residues[static_cast<std::size_t>(j)];
             const ResidueBonds& slots = r.bonds;
             for (int k = 0; k < slots.donor_count && k < kMaxBondSlots; ++k) {
                 const HBond* bond = bond_at(slots.donor_bonds[k]);
                 if (bond == nullptr || !bond->angular_flag || bond->acceptor == nullptr) continue;
-                print_report_line(tmpl, format("DNR %4s %c %4s %4d -> ", r.name, id, r.pdb_number, j) +
+                print_report_line(tmpl, format("DNR %4s %s %4s %4d -> ", r.name, id.c_str(), r.pdb_number, j) +
                                             bond_partner(*bond, bond->acceptor->chain, bond->acceptor->residue),
                                   file);
             }
             for (int k = 0; k < slots.acceptor_count && k < kMaxBondSlots; ++k) {
                 const HBond* bond = bond_at(slots.acceptor_bonds[k]);
                 if (bond == nullptr || !bond->angular_flag || bond->donor == nullptr) continue;
-                print_report_line(tmpl, format("ACC %4s %c %4s %4d -> ", r.name, id, r.pdb_number, j) +
+                print_report_line(tmpl, format("ACC %4s %s %4s %4d -> ", r.name, id.c_str(), r.pdb_number, j) +
                                             bond_partner(*bond, bond->donor->chain, bond->donor->residue),
                                   file);
             }

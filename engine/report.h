@@ -39,6 +39,8 @@ int has_assignment(const ChainList& chains, int chain_count);
 
 // Opens the file, or stops the run with "%s: can't open file %s mode %s\n" (label, path, mode).
 FILE* open_or_die(const char* path, const char* mode, const char* label);
+// Stops the run with that message: the file could not be opened that way.
+[[noreturn]] void cannot_open(const char* path, const char* mode, const char* label);
 
 void report_header(const ChainList& chains, FILE* file);
 void report_summary(const ChainList& chains, int chain_count, FILE* file);

@@ -149,7 +149,7 @@ const char* file_assignment_problem(const Chain& chain, std::vector<Range>& rang
 
 int ignore_chain(Chain& chain, const char* reason, MessageSink& messages)
 {
-    messages.err("IGNORED %s %c ", printable(chain.file_name).c_str(), chain_id_display(chain.id));
+    messages.err("IGNORED %s %s ", printable(chain.file_name).c_str(), shown_chain_id(chain.id).c_str());
     messages.err("(%s)\n", reason);
     chain.valid = 0;
     return 0;
@@ -174,10 +174,22 @@ float pdb_assignment_fraction(const Chain& chain, int& helix, int& pi_helix, int
            static_cast<float>(chain.residue_count());
 }
 
+bool chain_processed(const Chain& chain, const EngineOptions& options)
+{
+    return options.process_chains[0] == '\0' || char_in_set(options.process_chains, chain_id_display(chain.id));
+}
+
+bool any_chain_processed(const ChainList& chains, const EngineOptions& options)
+{
+    for (const auto& chain : chains)
+        if (chain_processed(*chain, options)) return true;
+    return false;
+}
+
 int check_chain(Chain& chain, const EngineOptions& options)
 {
     auto ignore = [&](const char* reason) { return ignore_chain(chain, reason, messages_of(options)); };
-    if (options.process_chains[0] != '\0' && !char_in_set(options.process_chains, chain_id_display(chain.id))) {
+    if (!chain_processed(chain, options)) {
         chain.valid = 0;
         return 0;
     }
@@ -211,7 +223,8 @@ int check_chain(Chain& chain, const EngineOptions& options)
         }
     }
 
-    messages_of(options).err("ACCEPTED %s %c %4d %7.3f\n", printable(chain.file_name).c_str(), chain.id, n, chain.resolution);
+    messages_of(options).err("ACCEPTED %s %s %4d %7.3f\n", printable(chain.file_name).c_str(), printable(chain.id).c_str(), n,
+                             static_cast<double>(chain.resolution));
     return 1;
 }
 

@@ -55,9 +55,10 @@ int test_bridge_pattern(const HBondTable& table, const ChainList& chains, int c1
     }
 
     if (options.detailed_info) {
-        messages_of(options).out("%s %c: %3s %c: %3s | %c: %3s %c: %3s | ", name, first.id, first.residues[r1].pdb_number, second.id,
-                    second.residues[r2].pdb_number, second.id, second.residues[r3].pdb_number, first.id,
-                    first.residues[r4].pdb_number);
+        const std::string first_id = printable(first.id), second_id = printable(second.id);
+        messages_of(options).out("%s %s: %3s %s: %3s | %s: %3s %s: %3s | ", name, first_id.c_str(), first.residues[r1].pdb_number,
+                    second_id.c_str(), second.residues[r2].pdb_number, second_id.c_str(), second.residues[r3].pdb_number,
+                    first_id.c_str(), first.residues[r4].pdb_number);
         messages_of(options).out("%8.6f %6.4f | ", conf * e1, e1);
         messages_of(options).out("%8.6f %6.4f | ", conf * e2, e2);
         for (const Residue* m : {m1, m2}) {

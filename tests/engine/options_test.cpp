@@ -183,16 +183,18 @@ TEST(Options, RejectedArgumentListsPrintTheUsageAndStopWithStatusTwo)
         bool detailed;
     } cases[] = {
         {{"f.pdb", "-b", "-$", "-b"}, "All options must be unique\n", false},
-        {{"f.pdb", "-tha-100"}, "", false},              // hidden option without -$
-        {{"f.pdb", "-i"}, "", false},
+        {{"f.pdb", "-tha-100"}, "kelvorn-assign: option '-tha-100' is taken only with -$\n", false},
+        {{"f.pdb", "-i"}, "kelvorn-assign: option '-i' is taken only with -$\n", false},
         {{"f.pdb", "-$", "-sxcnmapdxcnmapdxcnmap"}, "", false},  // 20 letters
-        {{"f.pdb", "-$", "-pg1.map"}, "", false},        // listed in the usage, refused by the parser
-        {{"f.pdb", "-$", "-i", "-thx1"}, "", true},
-        {{"f.pdb", "-$", "-tez1"}, "", false},
-        {{"f.pdb", "-g"}, "", false},
-        {{"f.pdb", "-"}, "", false},
-        {{"f.pdb", "--"}, "", false},
-        {{"f.pdb", "--helpme"}, "", false},
+        // -pg is listed in the usage, but the parser refuses it.
+        {{"f.pdb", "-$", "-pg1.map"}, "kelvorn-assign: unknown option '-pg1.map'\n", false},
+        {{"f.pdb", "-$", "-i", "-thx1"}, "kelvorn-assign: unknown option '-thx1'\n", true},
+        {{"f.pdb", "-$", "-tez1"}, "kelvorn-assign: unknown option '-tez1'\n", false},
+        {{"f.pdb", "-g"}, "kelvorn-assign: unknown option '-g'\n", false},
+        {{"f.pdb", "-"}, "kelvorn-assign: unknown option '-'\n", false},
+        {{"f.pdb", "--"}, "kelvorn-assign: unknown option '--'\n", false},
+        {{"f.pdb", "--helpme"}, "kelvorn-assign: unknown option '--helpme'\n", false},
+        {{"f.pdb", "-g\tx"}, "kelvorn-assign: unknown option '-g\\tx'\n", false},
         {{"a.pdb", "b.pdb"}, "kelvorn-assign: more than one input file: a.pdb b.pdb\n", false},
         {{"", "a.pdb", "-o", "b.pdb", "c\nd.pdb"}, "kelvorn-assign: more than one input file: a.pdb b.pdb c\\nd.pdb\n", false},
         {{"", "-$", "-i", "a.pdb", "a.pdb"}, "kelvorn-assign: more than one input file: a.pdb a.pdb\n", true},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,6 +231,50 @@ TEST(Report, DetailedListingWithFileAndDsspLetters)
     const std::string dssp = lines_of(written([&](FILE* f) { ke::report_detailed(chains, 1, f, options); }))[4];
     EXPECT_EQ(dssp, "ASG  ALA A    1    1    H   E lphaHelix    -57.25    -47.50      12.3   33.3 BC");
     EXPECT_EQ(dssp.size(), 79u) << "77 characters of text over the template";
+}
+
+// A file name or chain id with control bytes is written escaped: the line stays one line, and the
+// columns after the id move with it, the file's and DSSP's letters of the listing too. Only the
+// first 40 bytes of the name reach the CHN line, and the escape of the 40th is not cut.
+TEST(Report, EscapedNamesAndIdsKeepTheirLinesWhole)
+{
+    const std::string name = std::string(39, 'n') + "\nrest.pdb";
+    const struct {
+        char id;
+        std::string shown;
+    } ids[] = {{'\t', "\\t"}, {'\x01', "\\x01"}};
+    for (const auto& row : ids) {
+        SCOPED_TRACE(row.shown);
+        ke::ChainList chains;
+        chains.push_back(chain_of(row.id, "HC"));
+        ke::copy_text(chains[0]->file_name, name);
+        ke::ResidueProps& p = chains[0]->residues[0].props;
+        p.file_given_letter = 'G';
+        p.dssp_letter = 'E';
+        p.dssp_area = 33.3f;
+        ke::EngineOptions options;
+        options.file_assignment = 1;
+        options.dssp_comparison = 1;
+        const std::string id = row.shown;
+        const struct {
+            const char* what;
+            std::function<void(FILE*)> write;
+            std::string line;
+        } outputs[] = {
+            {"summary", [&](FILE* f) { ke::report_summary(chains, 1, f); },
+             report_line("CHN  " + std::string(39, 'n') + "\\n " + id)},
+            {"runs", [&](FILE* f) { ke::report_runs(chains, 1, f); },
+             report_line("LOC  AlphaHelix   ALA     1 " + id + "      ALA      1 " + id)},
+            {"listing", [&](FILE* f) { ke::report_detailed(chains, 1, f, options); },
+             report_line("ASG  ALA " + id + "    1    1    H G E lphaHelix    360.00    360.00       0.0   33.3 ")},
+            {"bond counts", [&](FILE* f) { ke::report_hydrogen_bonds(chains, 1, ke::HBondTable{}, f); },
+             report_line("HBC  0       " + ke::printable(name) + " " + id + "    2")},
+        };
+        for (const auto& output : outputs) {
+            const auto lines = lines_of(written(output.write));
+            EXPECT_NE(std::find(lines.begin(), lines.end(), output.line), lines.end()) << output.what << ": " << output.line;
+        }
+    }
 }
 
 TEST(Report, HydrogenBondListing)

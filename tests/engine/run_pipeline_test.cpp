@@ -262,14 +262,20 @@ TEST(RunPipeline, AStoppedRunKeepsTheSequenceWithCoilOnceTheChainsWereRead)
 TEST(AssignCommand, UsageErrorsEndWithStatusTwo)
 {
     const std::string usage_start = "\nAction: secondary structure assignment\nUsage: kelvorn-assign";
-    for (const std::string& arguments : {std::string(""), std::string("-tha-10 x.pdb"), std::string("-q")}) {
-        const CombinedOutcome out = run_command(arguments);
-        EXPECT_EQ(out.status, 2) << arguments;
-        EXPECT_EQ(out.output.rfind(usage_start, 0), 0u) << arguments << ": " << out.output;
+    const struct {
+        std::string arguments;
+        std::string before_usage;
+    } table[] = {
+        {"", ""},
+        {"-q", ""},
+        {"-tha-10 x.pdb", "kelvorn-assign: option '-tha-10' is taken only with -$\n"},
+        {"-o -o x.pdb", "All options must be unique\n"},
+    };
+    for (const auto& row : table) {
+        const CombinedOutcome out = run_command(row.arguments);
+        EXPECT_EQ(out.status, 2) << row.arguments;
+        EXPECT_EQ(out.output.rfind(row.before_usage + usage_start, 0), 0u) << row.arguments << ": " << out.output;
     }
-    const CombinedOutcome duplicate = run_command("-o -o x.pdb");
-    EXPECT_EQ(duplicate.status, 2);
-    EXPECT_EQ(duplicate.output.rfind("All options must be unique\n" + usage_start, 0), 0u);
 }
 
 // The stringent test of the file's own assignment sees the letters of the file's HELIX and SHEET

@@ -28,6 +28,7 @@ public:
 
     // False when the folder could not be made.
     bool made() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
     // The path of a file in the folder.
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 

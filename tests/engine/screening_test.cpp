@@ -110,11 +110,15 @@ TEST(Screening, DefaultRunAppliesOnlyTheLengthTest)
 
 TEST(Screening, AcceptedLineShowsTheStoredId)
 {
-    for (const char id : {'A', ' '}) {
-        auto chain = make_chain(5, id);
+    const struct {
+        char id;
+        const char* shown;
+    } ids[] = {{'A', "A"}, {' ', " "}, {'\t', "\\t"}, {'\x01', "\\x01"}};
+    for (const auto& row : ids) {
+        auto chain = make_chain(5, row.id);
         const ScreenOutcome out = screen(*chain, stringent());
         EXPECT_EQ(out.result, 1);
-        EXPECT_EQ(out.error_output, std::string("ACCEPTED t.pdb ") + id + "    5   2.000\n");
+        EXPECT_EQ(out.error_output, std::string("ACCEPTED t.pdb ") + row.shown + "    5   2.000\n");
     }
 }
 
