@@ -70,6 +70,8 @@ int PlaceOf(const std::string& name, FilePlace& place)
     return 0;
 }
 
+bool FolderRefusesNewFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 bool SamePlace(const FilePlace& a, const FilePlace& b)
 {
     if (a.exists && b.exists) return a.device == b.device && a.inode == b.inode;

@@ -30,4 +30,8 @@ int PlaceOf(const std::string& name, FilePlace& place);
 // Two names for one file: one existing file (hard links count), or one path not made yet.
 bool SamePlace(const FilePlace& a, const FilePlace& b);
 
+// The error of making a new file tells that its folder takes none (no right to write there, or a
+// read-only file system), though a file already in it may still be written.
+bool FolderRefusesNewFile(int error);
+
 }  // namespace kelvorn::platform

@@ -74,8 +74,6 @@ bool isFile(const std::string& path, const FileId& id)
 // A folder as a message names it: the current directory by its whole path.
 std::string shownFolder(const std::string& folder) { return platform::WholePath(folder.empty() ? "." : folder); }
 
-// A new file refused for want of the right to make one in its folder.
-bool folderRefuses(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // A folder's entries made durable; a file system that cannot sync a folder has nothing to sync.
 int syncFolder(const std::string& folder)
@@ -396,7 +394,7 @@ bool BatchFiles::lockFolder(FolderLock& lock)
     if (error == FolderLock::kNotRegular) return failOn(path, "not a regular file");
     // No lock file yet, and the folder refuses to make one.
     struct stat st {};
-    if (folderRefuses(error) && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return failInFolder(folder_, error);
+    if (platform::FolderRefusesNewFile(error) && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return failInFolder(folder_, error);
     return failOn(path, error);
 }
 
@@ -657,7 +655,7 @@ bool BatchFiles::Open()
             }
             t.temporaryNote.reset();
             // The file may be written, but its folder takes no new file beside it.
-            if (folderRefuses(error)) return failInFolder(parentOf(t.path), error);
+            if (platform::FolderRefusesNewFile(error)) return failInFolder(parentOf(t.path), error);
             if (error != EEXIST || n + 1 == kNameAttempts) return fail(k, error);
         }
         files_[k]->SetSyncStep([this, name = t.temporary](const std::function<int()>& sync) {

@@ -17,8 +17,6 @@ namespace {
 // Temporary names tried beside the file, should earlier ones be taken.
 constexpr unsigned kNameAttempts = 100;
 
-// A folder that will not take a new file, though a file in it may still be written.
-bool folder_refuses(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 }  // namespace
 
@@ -68,7 +66,7 @@ int ReportFile::Open(const std::string& name)
     }
     way_ = Way::temporary;
     if (fd >= 0 && existed && ::fchmod(fd, st.st_mode & 07777) != 0) error = errno;
-    if (fd < 0 && existed && folder_refuses(error)) {
+    if (fd < 0 && existed && platform::FolderRefusesNewFile(error)) {
         fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd >= 0) {
             way_ = Way::in_place;
@@ -95,8 +93,8 @@ int ReportFile::Commit()
 {
     if (file_ == nullptr) return EBADF;
     int error = engine::stream_error(file_);
-    // A device or a pipe has nothing to sync.
-    if (error == 0 && way_ != Way::direct && ::fsync(::fileno(file_)) != 0) error = errno;
+    // A device or a pipe has nothing to sync, nor has a file system that cannot sync (EINVAL).
+    if (error == 0 && way_ != Way::direct && ::fsync(::fileno(file_)) != 0 && errno != EINVAL) error = errno;
     FILE* const file = file_;
     file_ = nullptr;
     if (const int closed = engine::close_written(file); error == 0) error = closed;
