@@ -72,6 +72,8 @@ Reached reached(const char* name)
     Reached at;
     if (name[0] == '\0' || kelvorn::platform::PlaceOf(name, at.place) != 0) return at;  // opening it tells why not
     at.known = true;
+    // As the system resolves the name, not the place: /dev/stdout leads to a pipe that no link
+    // text names.
     struct stat st;
     at.regular = stat(name, &st) != 0 || S_ISREG(st.st_mode);
     return at;

@@ -501,30 +501,28 @@ int BatchFiles::recoverLocked(bool stale)
     int error = 0;
     struct stat st {};
     const std::optional<std::string> bytes = readSmallFile(path, st, error);
-    if (!bytes && error != ENOENT && error != EISDIR && error != EINVAL) return error;
-    if (!bytes && error != ENOENT) {
+    const std::optional<ReplaceRecord> record = bytes ? DecodeReplaceRecord(*bytes) : std::nullopt;
+    std::optional<std::string> foreign;
+    if (!bytes) {
         // A folder, a pipe, a device or a link in the record's place: no batch made it.
-        notice(path, st.st_dev, st.st_ino, "it is not a regular file");
-    } else if (bytes && st.st_uid != ::geteuid()) {
+        if (error == EISDIR || error == EINVAL) notice(path, st.st_dev, st.st_ino, "it is not a regular file");
+        else if (error != ENOENT) return error;
+    } else if (st.st_uid != ::geteuid()) {
         // Another user's record can name only what that user may write, and is theirs to finish.
         notice(path, st.st_dev, st.st_ino, "it is another user's file");
-    } else if (bytes) {
-        const std::optional<ReplaceRecord> record = DecodeReplaceRecord(*bytes);
-        std::optional<std::string> foreign;
-        if (!record) {
-            // Not a record this batch can trust: it names nothing to act on, and goes.
-            step(Step::kRemove, path, [&] { return ::unlink(path.c_str()); });
-        } else if ((foreign = untrusted(*record))) {
-            notice(path, st.st_dev, st.st_ino, "it names " + engine::printable(*foreign) + ", which is not one of the batch's files");
-        } else {
-            // Forward when every new file is there, else, or when a rename fails, back.
-            std::size_t at = 0;
-            error = forwardable(*record) ? forward(*record, at) : EIO;
-            if (error != 0) error = back(*record) ? 0 : EIO;
-            // What is left stays for the next batch, temporaries and saved files included.
-            if (error != 0) return error;
-            retire(*record);
-        }
+    } else if (!record) {
+        // Not a record this batch can trust: it names nothing to act on, and goes.
+        step(Step::kRemove, path, [&] { return ::unlink(path.c_str()); });
+    } else if ((foreign = untrusted(*record))) {
+        notice(path, st.st_dev, st.st_ino, "it names " + engine::printable(*foreign) + ", which is not one of the batch's files");
+    } else {
+        // Forward when every new file is there, else, or when a rename fails, back.
+        std::size_t at = 0;
+        error = forwardable(*record) ? forward(*record, at) : EIO;
+        if (error != 0) error = back(*record) ? 0 : EIO;
+        // What is left stays for the next batch, temporaries and saved files included.
+        if (error != 0) return error;
+        retire(*record);
     }
     if (stale) removeStale();
     return 0;
